@@ -1,0 +1,65 @@
+#pragma once
+
+#include "modulation/RandomSource.h"
+#include "processor/HostPosition.h"
+#include "processor/LiveValue.h"
+
+#include <array>
+
+namespace torvane
+{
+// A low-frequency oscillator with output in -0.5..0.5: free rate (0.1 to 20 Hz) or locked to
+// the host's musical position at one of 17 tempo divisions, five waveforms, a phase shift.
+// update() runs once per block and setOffset() evaluates the output at a sample of that block;
+// both run on the audio thread, take constant time and allocate nothing.
+class LFO
+{
+public:
+    enum Waveform
+    {
+        sine,
+        triangle,
+        square,
+        saw,
+        randomSteps
+    };
+
+    // Division lengths, indexed by the sync-rate division number: entries 0 to 5 count bars,
+    // the rest quarter-note beats (the "1/3"-like entries are the five-decimal values).
+    static constexpr std::array<float, 17> syncBeats { 8.0f, 6.0f,     4.0f, 3.0f,     2.0f,    1.0f,
+                                                       2.0f, 1.33333f, 1.0f, 0.66667f, 0.5f,    0.33333f,
+                                                       0.25f, 0.16667f, 0.125f, 0.08333f, 0.0625f };
+
+    explicit LFO (RandomSource& randomSource) noexcept : random (randomSource) {}
+
+    void setParameters (LiveValue rate, LiveValue syncRate, LiveValue sync, LiveValue phase, LiveValue waveform) noexcept;
+
+    // A rate that is not positive stops the oscillator rather than filling it with infinities.
+    void setSampleRate (double sampleRate) noexcept;
+
+    // Once per block, before any setOffset of that block.
+    void update (int numSamples, const HostPosition& info) noexcept;
+
+    // The output sampleOffset samples after the start of the block; stored in value.
+    float setOffset (float sampleOffset) noexcept;
+
+    float value = 0.0f;
+    double inverseSampleRate = 1.0 / 44100.0;
+    int blockLength = 0;
+    float phase = 0.0f;          // at the end of the block, in cycles
+    float phaseIncrement = 0.0f; // over the block, in cycles
+    float firstHalfValue = 0.0f; // random steps: held while the phase is below 0.5
+    float secondHalfValue = 0.0f;
+    bool wasPlaying = false;
+    int waveformIndex = sine;
+
+private:
+    float blockStartPhase (const HostPosition& info) noexcept;
+    float syncedCyclesPerBeat (const HostPosition& info) const noexcept;
+    void renewRandomSteps (float start) noexcept;
+    float rawOutput (float p) const noexcept;
+
+    RandomSource& random;
+    LiveValue rateParameter, syncRateParameter, syncParameter, phaseParameter, waveformParameter;
+};
+} // namespace torvane

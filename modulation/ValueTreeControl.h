@@ -1,0 +1,79 @@
+#pragma once
+
+#include "modulation/LFO.h"
+#include "modulation/LineSnapshot.h"
+#include "modulation/RandomSource.h"
+#include "modulation/SnapshotExchange.h"
+#include "processor/LiveValue.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+
+namespace torvane
+{
+// The breakpoint line of one modulated grain property: a value tree of "point" children, kept
+// in ascending order of "x" by the editor, each with a base value y and the amounts by which
+// the offset parameter, a random spread and the two LFOs move the value there.
+//
+// The tree belongs to the message thread. The audio thread never touches it: every change to
+// the tree rebuilds a fixed-size snapshot of the points on the thread that made the change,
+// and getLineValue and SnapshotReader read the latest snapshot without a lock. There is one
+// audio-thread reader per line, and the tree is changed on one thread at a time.
+class ValueTreeControl : private juce::ValueTree::Listener
+{
+public:
+    explicit ValueTreeControl (const juce::Identifier& type);
+    ~ValueTreeControl() override;
+
+    ValueTreeControl (const ValueTreeControl&) = delete;
+    ValueTreeControl& operator= (const ValueTreeControl&) = delete;
+
+    std::function<juce::String (float)> valueToText, amountToText;
+    juce::ValueTree tree;
+    bool isPosition = false, isPitch = false, hasRandom = true;
+
+    // Set by the owner before the audio thread evaluates the line.
+    LiveValue offsetParameter;
+    const LFO* lfo1Source = nullptr;
+    const LFO* lfo2Source = nullptr;
+    RandomSource* random = nullptr; // draws the spread; without it the spread is left out
+
+    // Points beyond this many are neither added nor seen by the audio thread.
+    static constexpr int maxPoints = LineSnapshot::maxPoints;
+
+    // Inserts a point at index (appends for an index outside the children). Does not sort.
+    void addPoint (int index, float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);
+
+    // The line's value at timeline position t, within 0..1. Audio thread.
+    float getLineValue (float t) const noexcept;
+
+    // Audio-thread access to the current snapshot, unchanged while the reader lives.
+    class SnapshotReader
+    {
+    public:
+        explicit SnapshotReader (const ValueTreeControl& line) noexcept;
+        ~SnapshotReader();
+        SnapshotReader (const SnapshotReader&) = delete;
+        SnapshotReader& operator= (const SnapshotReader&) = delete;
+
+        const LineSnapshot& operator*() const noexcept { return *snapshot; }
+        const LineSnapshot* operator->() const noexcept { return snapshot; }
+
+    private:
+        const SnapshotExchange& exchange;
+        const LineSnapshot* snapshot;
+    };
+
+private:
+    void rebuildSnapshot();
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { rebuildSnapshot(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { rebuildSnapshot(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { rebuildSnapshot(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { rebuildSnapshot(); }
+    void valueTreeRedirected (juce::ValueTree&) override { rebuildSnapshot(); }
+
+    SnapshotExchange snapshots;
+};
+} // namespace torvane

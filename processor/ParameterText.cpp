@@ -1,0 +1,131 @@
+#include "processor/ParameterText.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace torvane
+{
+namespace
+{
+    constexpr float lnHundred = 4.605171f;
+
+    float clampFinite (double v, float lo, float hi)
+    {
+        if (! std::isfinite (v))
+            return v > 0 ? hi : lo;
+        return juce::jlimit (lo, hi, static_cast<float> (v));
+    }
+} // namespace
+
+float normalisedToGain (float v) noexcept
+{
+    const float base = std::exp (lnHundred * v) / 100.0f;
+    return v < 0.1f ? 10.0f * v * base : base;
+}
+
+const std::array<const char*, 17> syncRateNames { "8 bars", "6 bars", "4 bars", "3 bars", "2 bars", "1 bar",
+                                                  "1/2",    "1/3",    "1/4",    "1/6",    "1/8",    "1/12",
+                                                  "1/16",   "1/24",   "1/32",   "1/48",   "1/64" };
+
+double leadingNumber (const juce::String& text)
+{
+    // Copy only the characters a plain decimal number may hold, then let strtod read them:
+    // strtod alone would also accept "nan", "inf" and hexadecimal forms.
+    auto s = text.trimStart().toStdString();
+    std::string number;
+    size_t i = 0;
+    auto digits = [&] {
+        size_t n = 0;
+        while (i < s.size() && std::isdigit (static_cast<unsigned char> (s[i])))
+        {
+            number += s[i++];
+            ++n;
+        }
+        return n;
+    };
+
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        number += s[i++];
+    auto mantissaDigits = digits();
+    if (i < s.size() && s[i] == '.')
+    {
+        number += s[i++];
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return 0.0;
+
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        const auto mark = number.size();
+        const auto markIndex = i;
+        number += s[i++];
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            number += s[i++];
+        if (digits() == 0)
+        {
+            number.resize (mark);
+            i = markIndex;
+        }
+    }
+
+    const double value = std::strtod (number.c_str(), nullptr);
+    return std::isfinite (value) ? value : (value > 0 ? 1.0e300 : -1.0e300);
+}
+
+namespace text
+{
+    juce::String decibels (float v)
+    {
+        return juce::String (20.0f * std::log10 (normalisedToGain (v)), 1) + "dB";
+    }
+
+    float decibelsToValue (const juce::String& t)
+    {
+        const double d = leadingNumber (t);
+        if (d < -36.0)
+            return 0.0f;
+        const double v = std::log (100.0 * std::pow (10.0, std::min (0.0, d) / 20.0)) / 4.605171;
+        return clampFinite (v, 0.0f, 1.0f);
+    }
+
+    juce::String milliseconds (float v) { return juce::String (v * 490.0f + 10.0f, 1) + "ms"; }
+    float millisecondsToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) - 10.0) / 490.0, 0.0f, 1.0f); }
+
+    juce::String density (float v) { return juce::String (v * 99.0f + 1.0f, 1); }
+    float densityToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) - 1.0) / 99.0, 0.0f, 1.0f); }
+
+    juce::String onOff (float v) { return v == 1.0f ? "On" : "Off"; }
+    float onOffToValue (const juce::String& t) { return t == "On" ? 1.0f : 0.0f; }
+
+    juce::String hertz (float v)
+    {
+        const float squared = v * v;
+        const auto hz = static_cast<float> (static_cast<double> (squared) * 19.9 + 0.1);
+        return juce::String (hz, 2).substring (0, 4) + "Hz";
+    }
+
+    float hertzToValue (const juce::String& t)
+    {
+        // Rates below the 0.1 Hz floor map to the floor (the square root has no real value there).
+        const double ratio = (leadingNumber (t) - 0.1) / 19.9;
+        return clampFinite (ratio > 0.0 ? std::sqrt (ratio) : 0.0, 0.0f, 1.0f);
+    }
+
+    juce::String syncRate (float v)
+    {
+        const int index = juce::jlimit (0, 16, static_cast<int> (std::lround (std::isfinite (v) ? v * 16.0f : 0.0f)));
+        return syncRateNames[static_cast<size_t> (index)];
+    }
+
+    juce::String degrees (float v) { return juce::String (v * 360.0f - 180.0f, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")); }
+    float degreesToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) + 180.0) / 360.0, 0.0f, 1.0f); }
+
+    juce::String normalised (float normalisedValue) { return juce::String (normalisedValue, 2); }
+
+    float plainNumberToValue (const juce::String& t, float rangeStart, float rangeEnd)
+    {
+        return clampFinite (leadingNumber (t), rangeStart, rangeEnd);
+    }
+} // namespace text
+} // namespace torvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace torvane
+{
+// Parameter ids, in the order the host lists them.
+namespace ids
+{
+    inline constexpr const char* dryGain = "dryGain";
+    inline constexpr const char* wetGain = "wetGain";
+    inline constexpr const char* grainLength = "grainLength";
+    inline constexpr const char* grainDensity = "grainDensity";
+    inline constexpr const char* grainWindow = "grainWindow";
+    inline constexpr const char* freeze = "freeze";
+    inline constexpr const char* positionOffset = "positionOffset";
+    inline constexpr const char* gainOffset = "gainOffset";
+    inline constexpr const char* panOffset = "panOffset";
+    inline constexpr const char* reverseOffset = "reverseOffset";
+    inline constexpr const char* pitchOffset = "pitchOffset";
+    inline constexpr const char* feedbackOffset = "feedbackOffset";
+
+    // "lfo1rate", "lfo2waveform", ...: LFO n's parameters are "lfo" + n + suffix.
+    juce::String lfo (int n, const char* suffix);
+} // namespace ids
+
+// Version hint of every parameter id; raise it for parameters added in later versions.
+inline constexpr int parameterVersion = 1;
+
+// The 22 parameters with their ranges, defaults, texts and flags, in host order.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+} // namespace torvane

@@ -1,0 +1,89 @@
+#include "processor/TorvaneAudioProcessor.h"
+
+#include "processor/Parameters.h"
+
+namespace torvane
+{
+TorvaneAudioProcessor::TorvaneAudioProcessor()
+    // Both buses are active by default: every format then runs the effect in stereo without
+    // relying on the host to switch the buses on.
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "savedParameters", createParameterLayout())
+{
+    granulator.connect (parameters);
+    parameters.addParameterListener (ids::dryGain, this);
+    parameters.addParameterListener (ids::wetGain, this);
+}
+
+TorvaneAudioProcessor::~TorvaneAudioProcessor()
+{
+    parameters.removeParameterListener (ids::dryGain, this);
+    parameters.removeParameterListener (ids::wetGain, this);
+}
+
+juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    auto supported = [] (const juce::AudioChannelSet& set) { return set.size() == 1 || set.size() == 2; };
+    return supported (layout.getMainInputChannelSet()) && supported (layout.getMainOutputChannelSet());
+}
+
+void TorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    granulator.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Before the first preparation there is no history: the input passes untouched.
+    if (! granulator.isPrepared())
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int inputChannels = getTotalNumInputChannels();
+    const int outputChannels = getTotalNumOutputChannels();
+
+    // A mono input feeds both sides of a stereo output; other surplus outputs are silent.
+    for (int ch = inputChannels; ch < outputChannels; ++ch)
+    {
+        if (inputChannels == 1 && ch == 1)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+        else
+            buffer.clear (ch, 0, numSamples);
+    }
+
+    auto* host = getPlayHead();
+    granulator.updateHostPosition (host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {});
+    granulator.setBlockLength (numSamples);
+}
+
+void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)
+{
+    granulator.parameterChanged (parameterId, newValue);
+}
+
+void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+} // namespace torvane
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new torvane::TorvaneAudioProcessor();
+}

@@ -1,0 +1,197 @@
+#include "TestHost.h"
+#include "processor/ParameterText.h"
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using torvane::testing::rampLength;
+using torvane::testing::TestPlayHead;
+
+namespace
+{
+struct ShellFixture : ::testing::Test
+{
+    TorvaneAudioProcessor processor;
+    TestPlayHead playHead;
+    juce::MidiBuffer midi;
+
+    ShellFixture() { processor.setPlayHead (&playHead); }
+
+    void process (int numSamples, float inputValue = 0.0f)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), inputValue, numSamples);
+        processor.processBlock (buffer, midi);
+    }
+
+    void setParameter (const char* id, float rangeValue)
+    {
+        auto* p = processor.getValueTreeState().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (rangeValue));
+    }
+
+    Granulator& engine() { return processor.getGranulator(); }
+};
+} // namespace
+
+TEST_F (ShellFixture, identityAndHostFacingAnswers)
+{
+    EXPECT_EQ (processor.getName(), "Torvane");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST_F (ShellFixture, acceptsOneOrTwoChannelsOnEachBusOnly)
+{
+    using Set = juce::AudioChannelSet;
+    const std::tuple<Set, Set, bool> table[] {
+        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::stereo(), true },   { Set::stereo(), Set::mono(), true },
+        { Set::mono(), Set::mono(), true },     { Set::disabled(), Set::stereo(), false }, { Set::stereo(), Set::disabled(), false },
+        { Set::create5point1(), Set::stereo(), false }, { Set::stereo(), Set::quadraphonic(), false },
+    };
+    for (const auto& [in, out, expected] : table)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), expected) << in.getDescription() << " -> " << out.getDescription();
+    }
+}
+
+TEST_F (ShellFixture, prepareSizesTheBuffersAndStartsTheGainsAtTheDials)
+{
+    processor.prepareToPlay (44100.0, 512);
+
+    EXPECT_EQ (engine().getHistory().getNumChannels(), 2);
+    EXPECT_EQ (engine().getHistoryLength(), 441000);
+    EXPECT_EQ (engine().getFeedback().getNumChannels(), 2);
+    EXPECT_GE (engine().getFeedback().getNumSamples(), 512);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (engine().getHistory().getMagnitude (ch, 0, 441000), 0.0f);
+
+    EXPECT_EQ (engine().getDryGain().getCurrentValue(), 0.0f);
+    EXPECT_FLOAT_EQ (engine().getWetGain().getCurrentValue(), normalisedToGain (0.85f));
+    EXPECT_FALSE (engine().getWetGain().isSmoothing());
+    EXPECT_EQ (rampLength (engine().getDryGain()), 441);
+    EXPECT_EQ (rampLength (engine().getFreezeFade()), 512);
+    EXPECT_FLOAT_EQ (engine().getFreezeFade().getCurrentValue(), 1.0f);
+}
+
+TEST_F (ShellFixture, gainsChangedBeforeOrBetweenPreparationsAreKept)
+{
+    setParameter ("dryGain", 1.0f);
+    setParameter ("wetGain", 0.5f);
+    processor.prepareToPlay (48000.0, 256);
+    EXPECT_FLOAT_EQ (engine().getDryGain().getCurrentValue(), normalisedToGain (1.0f));
+    EXPECT_NEAR (engine().getWetGain().getCurrentValue(), 0.1f, 1e-6);
+
+    setParameter ("wetGain", 1.0f);
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_FLOAT_EQ (engine().getDryGain().getCurrentValue(), normalisedToGain (1.0f));
+    EXPECT_FLOAT_EQ (engine().getWetGain().getCurrentValue(), normalisedToGain (1.0f));
+    EXPECT_FALSE (engine().getDryGain().isSmoothing());
+}
+
+TEST_F (ShellFixture, transportStartIsAnEdgeEvenWhenThePositionArrivesOnlyNowAndThen)
+{
+    processor.prepareToPlay (44100.0, 512);
+    playHead.set (false);
+    process (512);
+    EXPECT_FALSE (engine().transportRestarted.load());
+
+    playHead.set (true);
+    process (512);
+    EXPECT_TRUE (engine().transportRestarted.load());
+    engine().transportRestarted = false; // the display clears it
+
+    // Playing on, with the host sending a position only every third block.
+    for (int block = 0; block < 12; ++block)
+    {
+        if (block % 3 == 0)
+            playHead.set (true, 120.0, block * 512 / 44100.0 * 2.0);
+        else
+            playHead.position = {};
+        process (512);
+        EXPECT_FALSE (engine().transportRestarted.load()) << "block " << block;
+    }
+
+    playHead.set (false);
+    process (512);
+    playHead.position = {};
+    process (512);
+    EXPECT_FALSE (engine().transportRestarted.load());
+    playHead.set (true);
+    process (512);
+    EXPECT_TRUE (engine().transportRestarted.load());
+}
+
+TEST_F (ShellFixture, withoutAPositionThePlayingRecordAdvancesAtItsTempo)
+{
+    processor.prepareToPlay (44100.0, 441);
+    playHead.set (true, 120.0, 4.0);
+    process (441);
+    playHead.position = {};
+    process (441);
+    process (441);
+    EXPECT_NEAR (engine().getHostPosition().ppqPosition, 4.0 + 2 * 0.01 * 2.0, 1e-9);
+    EXPECT_TRUE (engine().getHostPosition().isPlaying);
+
+    processor.setPlayHead (nullptr);
+    process (441);
+    EXPECT_NEAR (engine().getHostPosition().ppqPosition, 4.0 + 3 * 0.01 * 2.0, 1e-9);
+}
+
+TEST_F (ShellFixture, publishesBeatsPerBarAndTimelineBeats)
+{
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (engine().beatsPerBar.load(), 5); // nothing published before the first block
+    playHead.set (true, 120.0, 0.0, 6, 8);
+    process (512);
+    EXPECT_EQ (engine().beatsPerBar.load(), 6);
+    EXPECT_FLOAT_EQ (engine().timelineBeats.load(), 40.0f);
+
+    processor.setPlayHead (nullptr); // the last record stands
+    process (512);
+    EXPECT_EQ (engine().beatsPerBar.load(), 6);
+}
+
+TEST_F (ShellFixture, aNewBlockLengthRetimesTheFreezeFade)
+{
+    processor.prepareToPlay (44100.0, 512);
+    process (100);
+    EXPECT_EQ (engine().getBlockSize(), 100);
+    EXPECT_EQ (rampLength (engine().getFreezeFade()), 100);
+    EXPECT_FALSE (engine().getFreezeFade().isSmoothing());
+    process (333);
+    EXPECT_EQ (rampLength (engine().getFreezeFade()), 333);
+}
+
+TEST_F (ShellFixture, beforeAnyPreparationTheInputPassesUntouched)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            buffer.setSample (ch, i, 0.25f * (ch + 1));
+    playHead.set (true);
+    processor.processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (buffer.getMagnitude (ch, 0, 64), 0.25f * (ch + 1));
+    EXPECT_FALSE (engine().transportRestarted.load());
+}

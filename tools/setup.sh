@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests, the host tests and the
+# benchmarks need. Idempotent and non-interactive: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake pkg-config ccache clang libclang-rt-14-dev clang-format
+  # the framework and what Debian's build of it links
+  juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+  zlib1g-dev libflac-dev libvorbis-dev libogg-dev lv2-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # real hosts and tools for the integration tests
+  lilv-utils lv2file jalv xvfb xauth sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: installing ${missing[*]}"
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"
