@@ -14,10 +14,7 @@ LineSnapshot& SnapshotExchange::beginWrite() noexcept
     return slots[static_cast<std::size_t> (writeSlot)];
 }
 
-void SnapshotExchange::publish() noexcept
-{
-    publishedSlot.store (writeSlot, std::memory_order_seq_cst);
-}
+void SnapshotExchange::publish() noexcept { publishedSlot.store (writeSlot, std::memory_order_seq_cst); }
 
 const LineSnapshot& SnapshotExchange::acquire() const noexcept
 {

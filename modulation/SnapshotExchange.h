@@ -40,8 +40,8 @@ private:
     static constexpr int noSlot = -1;
 
     std::array<LineSnapshot, 3> slots {};
-    std::atomic<int> publishedSlot { 0 };
-    mutable std::atomic<int> readerSlot { noSlot };
+    std::atomic<int> publishedSlot {0};
+    mutable std::atomic<int> readerSlot {noSlot};
     int writeSlot = 0;
 
     // The reader's own bookkeeping, touched only by the reading thread.

@@ -39,7 +39,8 @@ ValueTreeControl::ValueTreeControl (const juce::Identifier& type) : tree (type)
 
 ValueTreeControl::~ValueTreeControl() { tree.removeListener (this); }
 
-void ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2, bool lockX)
+void ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
+                                 bool lockX)
 {
     if (tree.getNumChildren() >= maxPoints)
         return;
@@ -84,7 +85,7 @@ float ValueTreeControl::getLineValue (float t) const noexcept
     // The right neighbour is the first point strictly right of t; at or past the last point,
     // and on an empty line, the value is 1.
     int right = 0;
-    while (right < numPoints && ! (snapshot->points[static_cast<std::size_t> (right)].x > t))
+    while (right < numPoints && !(snapshot->points[static_cast<std::size_t> (right)].x > t))
         ++right;
     if (right == numPoints)
         return 1.0f;
@@ -105,13 +106,13 @@ float ValueTreeControl::getLineValue (float t) const noexcept
     const float lfo1Value = lfo1Source != nullptr ? lfo1Source->value : 0.0f;
     const float lfo2Value = lfo2Source != nullptr ? lfo2Source->value : 0.0f;
 
-    float value = y + offsetAmount * (offsetParameter.get() - 0.5f) + (draw - 0.5f) * spread + lfo1Amount * lfo1Value
-                  + lfo2Amount * lfo2Value;
+    float value = y + offsetAmount * (offsetParameter.get() - 0.5f) + (draw - 0.5f) * spread + lfo1Amount * lfo1Value +
+                  lfo2Amount * lfo2Value;
 
     // The negated comparison also sends NaN (from a NaN stored in the tree) to 0.
     if (value > 1.0f)
         value = 1.0f;
-    else if (! (value >= 0.0f))
+    else if (!(value >= 0.0f))
         value = 0.0f;
     return value;
 }

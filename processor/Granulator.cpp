@@ -1,57 +1,78 @@
 #include "processor/Granulator.h"
 
+#include "modulation/LineDefaults.h"
+#include "processor/GrainRenderer.h"
 #include "processor/ParameterText.h"
 #include "processor/Parameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 
 namespace torvane
 {
+Granulator::Granulator()
+    : windowTables (makeWindowTables()),
+      scheduler ({ positionLine, gainLine, panLine, reverseLine, pitchLine, feedbackLine }, lfo1, lfo2, random)
+{
+    for (auto* line : { &positionLine, &gainLine, &panLine, &reverseLine, &pitchLine, &feedbackLine })
+    {
+        line->lfo1Source = &lfo1;
+        line->lfo2Source = &lfo2;
+        line->random = &random;
+        setUpLine (*line);
+    }
+}
+
 void Granulator::connect (juce::AudioProcessorValueTreeState& state)
 {
+    for (auto [lfo, n] : { std::pair { &lfo1, 1 }, std::pair { &lfo2, 2 } })
+        lfo->setParameters (LiveValue::of (state, ids::lfo (n, "rate")), LiveValue::of (state, ids::lfo (n, "syncRate")),
+                            LiveValue::of (state, ids::lfo (n, "sync")), LiveValue::of (state, ids::lfo (n, "phase")),
+                            LiveValue::of (state, ids::lfo (n, "waveform")));
+
+    positionLine.offsetParameter = LiveValue::of (state, ids::positionOffset);
+    gainLine.offsetParameter = LiveValue::of (state, ids::gainOffset);
+    panLine.offsetParameter = LiveValue::of (state, ids::panOffset);
+    reverseLine.offsetParameter = LiveValue::of (state, ids::reverseOffset);
+    pitchLine.offsetParameter = LiveValue::of (state, ids::pitchOffset);
+    feedbackLine.offsetParameter = LiveValue::of (state, ids::feedbackOffset);
+
     grainLengthParameter = LiveValue::of (state, ids::grainLength);
     grainDensityParameter = LiveValue::of (state, ids::grainDensity);
     grainWindowParameter = LiveValue::of (state, ids::grainWindow);
     freezeParameter = LiveValue::of (state, ids::freeze);
     dryGainParameter = LiveValue::of (state, ids::dryGain);
     wetGainParameter = LiveValue::of (state, ids::wetGain);
-    dryGainTarget = normalisedToGain (dryGainParameter.get());
-    wetGainTarget = normalisedToGain (wetGainParameter.get());
+    dryGain.setTarget (normalisedToGain (dryGainParameter.get()));
+    wetGain.setTarget (normalisedToGain (wetGainParameter.get()));
 }
 
 void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 {
-    hostSampleRate = newHostSampleRate;
-    sampleRate = static_cast<int> (newHostSampleRate);
-    blockSize = std::max (1, maximumBlockSizeToUse);
-    maximumBlockSize = blockSize;
-    historyLength = 10 * sampleRate;
+    // Rates beyond any real interface are taken as the highest one, so the ring stays allocatable.
+    constexpr double highestSampleRate = 1536000.0;
+    hostSampleRate = std::isfinite (newHostSampleRate) && newHostSampleRate > 0.0 ? std::min (newHostSampleRate, highestSampleRate) : 0.0;
+    sampleRate = static_cast<int> (hostSampleRate);
+    maximumBlockSize = std::max (1, maximumBlockSizeToUse);
+    blockSize = maximumBlockSize;
 
-    historyBuffer.setSize (2, historyLength, false, true, false);
-    historyBuffer.clear();
-    feedbackBuffer.setSize (2, maximumBlockSize, false, true, false);
-    feedbackBuffer.clear();
-    if (historyLength > 0)
-        writePosition %= historyLength;
+    history.prepare (hostSampleRate, maximumBlockSize);
+    inputCopy.setSize (2, maximumBlockSize, false, true, false);
+    wet.assign (static_cast<size_t> (2 * maximumBlockSize), 0.0f);
 
     // The gains start where the dials stand, so a new preparation never mutes or jumps them.
-    const int gainRamp = static_cast<int> (std::floor (sampleRate * 0.01));
-    dryGainSmoothed.reset (gainRamp);
-    dryGainSmoothed.setCurrentAndTargetValue (dryGainTarget.load());
-    wetGainSmoothed.reset (gainRamp);
-    wetGainSmoothed.setCurrentAndTargetValue (wetGainTarget.load());
+    dryGain.prepare (sampleRate);
+    wetGain.prepare (sampleRate);
 
-    freezeFade.reset (static_cast<int> (std::floor (static_cast<double> (blockSize) / hostSampleRate * hostSampleRate)));
-    freezeFade.setCurrentAndTargetValue (1.0f);
-    feedbackLimiter.reset (static_cast<int> (std::floor (0.001 * hostSampleRate)));
-    feedbackLimiter.setCurrentAndTargetValue (1.0f);
-
-    lastBlockLength = 0;
+    lfo1.setSampleRate (hostSampleRate);
+    lfo2.setSampleRate (hostSampleRate);
+    lastHostBlockLength = 0;
 }
 
 void Granulator::updateHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info)
 {
-    hostPosition.update (info, hostSampleRate > 0.0 ? lastBlockLength / hostSampleRate : 0.0);
+    hostPosition.update (info, hostSampleRate > 0.0 ? lastHostBlockLength / hostSampleRate : 0.0);
 
     beatsPerBar.store (hostPosition.timeSigNumerator, std::memory_order_relaxed);
     timelineBeats.store (static_cast<float> (hostPosition.bpm) * static_cast<float> (hostPosition.timeSigDenominator) / 24.0f,
@@ -59,29 +80,90 @@ void Granulator::updateHostPosition (const juce::Optional<juce::AudioPlayHead::P
 
     if (hostPosition.isPlaying && ! playingLastBlock)
     {
-        historyBuffer.clear();
-        feedbackBuffer.clear();
+        history.clear();
         transportRestarted.store (true, std::memory_order_relaxed);
     }
     playingLastBlock = hostPosition.isPlaying;
 }
 
-void Granulator::setBlockLength (int numSamples)
+void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept
 {
-    lastBlockLength = numSamples;
-    if (numSamples == blockSize)
+    const int numSamples = buffer.getNumSamples();
+    lastHostBlockLength = numSamples;
+    numOutputChannels = std::min ({ numOutputChannels, buffer.getNumChannels(), InputHistory::numChannels });
+    if (! isPrepared() || numOutputChannels <= 0)
         return;
 
-    blockSize = numSamples;
-    freezeFade.reset (static_cast<int> (std::floor ((static_cast<float> (numSamples) / static_cast<float> (sampleRate)) * sampleRate)));
-    freezeFade.setCurrentAndTargetValue (freezeFade.getTargetValue());
+    // Hosts may send more than they declared: such a block is processed in chunks that fit.
+    HostPosition chunkPosition = hostPosition;
+    for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
+    {
+        const int chunk = std::min (maximumBlockSize, numSamples - offset);
+        float* channels[InputHistory::numChannels] {};
+        for (int ch = 0; ch < numOutputChannels; ++ch)
+            channels[ch] = buffer.getWritePointer (ch, offset);
+        processChunk (channels, numOutputChannels, chunk, chunkPosition);
+
+        if (chunkPosition.isPlaying && chunkPosition.bpm > 0.0)
+            chunkPosition.ppqPosition += chunk / hostSampleRate * chunkPosition.bpm / 60.0;
+    }
+}
+
+void Granulator::processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept
+{
+    // A block of a new length re-times the freeze fade before anything uses it.
+    if (numSamples != blockSize)
+    {
+        blockSize = numSamples;
+        history.setBlockLength (numSamples);
+    }
+
+    lfo1.update (numSamples, position);
+    lfo2.update (blockSize, position);
+
+    // Non-finite input never reaches the history or the feedback path; the dry path keeps it.
+    const float freeze = freezeParameter.get() >= 0.5f ? 1.0f : 0.0f;
+    float* copy[InputHistory::numChannels] {};
+    for (int ch = 0; ch < numOutputChannels; ++ch)
+    {
+        copy[ch] = inputCopy.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            copy[ch][i] = std::isfinite (channels[ch][i]) ? channels[ch][i] : 0.0f;
+    }
+    history.writeBack (copy, numOutputChannels, numSamples, freeze);
+
+    dryGain.applyTo (channels, numOutputChannels, numSamples);
+
+    GrainScheduler::Block block;
+    block.numSamples = numSamples;
+    block.freeze = freeze;
+    block.sampleRate = sampleRate;
+    block.historyLength = history.getLength();
+    block.writePosition = history.getWritePosition();
+    block.grainLength = grainLengthParameter.get();
+    block.grainDensity = grainDensityParameter.get();
+    block.grainWindow = grainWindowParameter.get();
+    scheduler.startGrains (block, grains);
+
+    std::fill (wet.begin(), wet.begin() + 2 * numSamples, 0.0f);
+    GrainRenderer::render (grains, windowTables, { history.getFrames(), history.getLength(), wet.data(), history.getFeedback(), numSamples });
+    if (numOutputChannels == 1) // a mono output feeds back its own channel only
+        for (int i = 0; i < numSamples; ++i)
+            history.getFeedback()[2 * i + 1] = 0.0f;
+
+    wetGain.applyToInterleaved (wet.data(), numSamples);
+    for (int ch = 0; ch < numOutputChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            channels[ch][i] += wet[static_cast<size_t> (2 * i + ch)];
 }
 
 void Granulator::parameterChanged (const juce::String& parameterId, float newValue)
 {
     if (parameterId == ids::dryGain)
-        dryGainTarget.store (normalisedToGain (dryGainParameter.sanitise (newValue)));
+        dryGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, dryGainParameter.sanitise (newValue))));
     else if (parameterId == ids::wetGain)
-        wetGainTarget.store (normalisedToGain (wetGainParameter.sanitise (newValue)));
+        wetGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, wetGainParameter.sanitise (newValue))));
 }
+
+float Granulator::getLastPeak (float, int channel) const noexcept { return history.getLastPeak (channel); }
 } // namespace torvane

@@ -1,48 +1,77 @@
 #pragma once
 
+#include "modulation/LFO.h"
+#include "modulation/RandomSource.h"
+#include "modulation/ValueTreeControl.h"
+#include "processor/Grain.h"
+#include "processor/GrainScheduler.h"
 #include "processor/HostPosition.h"
+#include "processor/InputHistory.h"
 #include "processor/LiveValue.h"
+#include "processor/SmoothedGain.h"
+#include "processor/WindowTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 namespace torvane
 {
-// The engine state: live parameter values, buffers, smoothers and the values published for
-// the editor. Owned by the processor for its whole life.
+// The engine: the six lines, two LFOs, the grain pool, the input history with its feedback,
+// the window tables and the output gains, and the values published for the editor. Owned by
+// the processor for its whole life; everything the audio thread needs is allocated in prepare.
 class Granulator
 {
 public:
-    Granulator() = default;
+    Granulator();
 
-    // Live values the engine reads once per block, and the gain listener's targets.
+    // Takes the live parameter values for the engine, the LFOs and the lines.
     void connect (juce::AudioProcessorValueTreeState& state);
 
     // Sizes and resets the buffers for a sample rate and the largest block the host will send.
     void prepare (double hostSampleRate, int maximumBlockSize);
-    bool isPrepared() const noexcept { return historyLength > 0; }
+    bool isPrepared() const noexcept { return history.getLength() > 0; }
 
-    // Host position (stages 3 and 4): updates the record, publishes the timeline values for the
-    // editor and, on a transport start, clears the history and the feedback buffer.
+    // Every random draw of the engine comes from one source; a seed makes renders repeatable.
+    void setRandomSeed (std::uint64_t seed) noexcept { random.setSeed (seed); }
+
+    // Host position: updates the record, publishes the timeline values for the editor and, on a
+    // transport start, clears the history and the pending feedback.
     void updateHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info);
 
-    // Block-size change (stage 5): re-times the freeze fade to a block of numSamples.
-    void setBlockLength (int numSamples);
+    // Everything after the shell's channel handling, in chunks no longer than the prepared
+    // block: LFOs, write-back, dry gain, grain starts, grain rendering, wet gain and mix.
+    void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
 
     // Called when "dryGain" or "wetGain" changes, on whichever thread changed it.
     void parameterChanged (const juce::String& parameterId, float newValue);
+
+    // Peak magnitude of the newest 100 ms of a history channel; 0 with no history.
+    float getLastPeak (float unused, int channel) const noexcept;
 
     const HostPosition& getHostPosition() const noexcept { return hostPosition; }
     int getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
-    int getHistoryLength() const noexcept { return historyLength; }
-    const juce::AudioBuffer<float>& getHistory() const noexcept { return historyBuffer; }
-    const juce::AudioBuffer<float>& getFeedback() const noexcept { return feedbackBuffer; }
-    const juce::LinearSmoothedValue<float>& getDryGain() const noexcept { return dryGainSmoothed; }
-    const juce::LinearSmoothedValue<float>& getWetGain() const noexcept { return wetGainSmoothed; }
-    const juce::LinearSmoothedValue<float>& getFreezeFade() const noexcept { return freezeFade; }
+    const InputHistory& getHistory() const noexcept { return history; }
+    InputHistory& getHistory() noexcept { return history; }
+    const GrainPool& getGrains() const noexcept { return grains; }
+    const GrainScheduler& getScheduler() const noexcept { return scheduler; }
+    const juce::LinearSmoothedValue<float>& getDryGain() const noexcept { return dryGain.getSmoother(); }
+    const juce::LinearSmoothedValue<float>& getWetGain() const noexcept { return wetGain.getSmoother(); }
+    const WindowTables& getWindowTables() const noexcept { return windowTables; }
+
+    ValueTreeControl positionLine { "position" }, gainLine { "gain" }, panLine { "pan" }, reverseLine { "reverse" },
+        pitchLine { "pitch" }, feedbackLine { "feedback" };
+    RandomSource random;
+    LFO lfo1 { random }, lfo2 { random };
 
     // Published for the editor: written on the audio thread, read on the message thread.
     std::atomic<int> beatsPerBar { 5 };
@@ -50,23 +79,26 @@ public:
     std::atomic<bool> transportRestarted { false };
 
 private:
+    void processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept;
+
     LiveValue grainLengthParameter, grainDensityParameter, grainWindowParameter, freezeParameter;
     LiveValue dryGainParameter, wetGainParameter;
 
-    juce::AudioBuffer<float> historyBuffer, feedbackBuffer;
+    GrainPool grains {};
+    InputHistory history;
+    WindowTables windowTables;
+    SmoothedGain dryGain, wetGain;
+    GrainScheduler scheduler;
 
-    juce::LinearSmoothedValue<float> dryGainSmoothed, wetGainSmoothed, freezeFade, feedbackLimiter;
-    std::atomic<float> dryGainTarget { 0.0f }, wetGainTarget { 0.0f };
+    juce::AudioBuffer<float> inputCopy;
+    std::vector<float> wet; // interleaved frames, one block
 
     HostPosition hostPosition;
-    int historyLength = 0;
-    int writePosition = 0;
-    int grainCounter = 0;
     int sampleRate = 0;
     double hostSampleRate = 0.0;
     int blockSize = 0;
     int maximumBlockSize = 0;
-    int lastBlockLength = 0;
+    int lastHostBlockLength = 0;
     bool playingLastBlock = false;
 };
 } // namespace torvane

@@ -62,7 +62,7 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     auto* host = getPlayHead();
     granulator.updateHostPosition (host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {});
-    granulator.setBlockLength (numSamples);
+    granulator.process (buffer, outputChannels);
 }
 
 void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)

@@ -41,6 +41,9 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Granulator& getGranulator() noexcept { return granulator; }
 
+    // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
+    void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
+
 private:
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 

@@ -79,19 +79,21 @@ TEST_F (ShellFixture, prepareSizesTheBuffersAndStartsTheGainsAtTheDials)
 {
     processor.prepareToPlay (44100.0, 512);
 
-    EXPECT_EQ (engine().getHistory().getNumChannels(), 2);
-    EXPECT_EQ (engine().getHistoryLength(), 441000);
-    EXPECT_EQ (engine().getFeedback().getNumChannels(), 2);
-    EXPECT_GE (engine().getFeedback().getNumSamples(), 512);
+    const auto& history = engine().getHistory();
+    EXPECT_EQ (history.getLength(), 441000);
+    EXPECT_EQ (engine().getMaximumBlockSize(), 512);
+    float largest = 0.0f;
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (engine().getHistory().getMagnitude (ch, 0, 441000), 0.0f);
+        for (int i = 0; i < history.getLength(); ++i)
+            largest = std::max (largest, std::abs (history.getSample (ch, i)));
+    EXPECT_EQ (largest, 0.0f);
 
     EXPECT_EQ (engine().getDryGain().getCurrentValue(), 0.0f);
     EXPECT_FLOAT_EQ (engine().getWetGain().getCurrentValue(), normalisedToGain (0.85f));
     EXPECT_FALSE (engine().getWetGain().isSmoothing());
     EXPECT_EQ (rampLength (engine().getDryGain()), 441);
-    EXPECT_EQ (rampLength (engine().getFreezeFade()), 512);
-    EXPECT_FLOAT_EQ (engine().getFreezeFade().getCurrentValue(), 1.0f);
+    EXPECT_EQ (rampLength (engine().getHistory().getFreezeFade()), 512);
+    EXPECT_FLOAT_EQ (engine().getHistory().getFreezeFade().getCurrentValue(), 1.0f);
 }
 
 TEST_F (ShellFixture, gainsChangedBeforeOrBetweenPreparationsAreKept)
@@ -177,10 +179,10 @@ TEST_F (ShellFixture, aNewBlockLengthRetimesTheFreezeFade)
     processor.prepareToPlay (44100.0, 512);
     process (100);
     EXPECT_EQ (engine().getBlockSize(), 100);
-    EXPECT_EQ (rampLength (engine().getFreezeFade()), 100);
-    EXPECT_FALSE (engine().getFreezeFade().isSmoothing());
+    EXPECT_EQ (rampLength (engine().getHistory().getFreezeFade()), 100);
+    EXPECT_FALSE (engine().getHistory().getFreezeFade().isSmoothing());
     process (333);
-    EXPECT_EQ (rampLength (engine().getFreezeFade()), 333);
+    EXPECT_EQ (rampLength (engine().getHistory().getFreezeFade()), 333);
 }
 
 TEST_F (ShellFixture, beforeAnyPreparationTheInputPassesUntouched)
@@ -194,4 +196,40 @@ TEST_F (ShellFixture, beforeAnyPreparationTheInputPassesUntouched)
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ (buffer.getMagnitude (ch, 0, 64), 0.25f * (ch + 1));
     EXPECT_FALSE (engine().transportRestarted.load());
+}
+
+TEST_F (ShellFixture, aMonoInputFeedsBothSidesAndAMonoOutputOnlyItsOwnChannel)
+{
+    setParameter ("dryGain", 1.0f);
+    setParameter ("wetGain", 0.0f);
+
+    using Set = juce::AudioChannelSet;
+    ASSERT_TRUE (processor.setBusesLayout ({ { Set::mono() }, { Set::stereo() } }));
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.5f);
+        buffer.setSample (1, i, 0.9f); // whatever the host left in the second channel
+    }
+    processor.processBlock (buffer, midi);
+    for (int i = 0; i < 64; ++i)
+    {
+        EXPECT_NEAR (buffer.getSample (0, i), 0.5f, 1e-5);
+        EXPECT_NEAR (buffer.getSample (1, i), 0.5f, 1e-5);
+    }
+    EXPECT_NEAR (engine().getHistory().getSample (1, 10), 0.5f, 1e-6);
+
+    ASSERT_TRUE (processor.setBusesLayout ({ { Set::stereo() }, { Set::mono() } }));
+    processor.prepareToPlay (44100.0, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.25f);
+        buffer.setSample (1, i, 0.75f);
+    }
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (buffer.getSample (0, 5), 0.25f, 1e-5);
+    EXPECT_EQ (buffer.getSample (1, 5), 0.75f); // not an output: untouched
+    EXPECT_EQ (engine().getHistory().getSample (1, 5), 0.0f);
 }

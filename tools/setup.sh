@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real hosts and tools for the integration tests
-  lilv-utils lv2file jalv xvfb xauth sox
+  lilv-utils lv2file jalv xvfb xauth sox jackd2 jack-stdio imagemagick
 )
 
 missing=()

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Loads the built LV2 bundle in lilv's tools: it must be found by its URI, describe itself as
-# "Torvane" with two audio inputs, two audio outputs and its parameters, and process a WAV file.
+# "Torvane" with two audio inputs, two audio outputs and its parameters, and then process audio
+# in jalv, a real LV2 host, under a private JACK server running on the dummy driver.
+# (lv2apply rejects the wrapper's atom ports; lv2file and lv2bench do not offer the options,
+# urid:map and bounded-block features it requires. jalv offers all of them.)
 set -euo pipefail
 bundle_dir=$(cd "$1" && pwd)
 uri="https://torvane.audio/plugins/torvane"
-export LV2_PATH="$(dirname "$bundle_dir")"
+LV2_PATH=$(dirname "$bundle_dir")
+export LV2_PATH
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pids=()
+cleanup() {
+  # Clients first, the JACK server last: it shuts down slowly while clients are still leaving.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  exec 3>&- 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -32,12 +46,67 @@ for name in "Dry Signal Gain" "Wet Signal Gain" "Grain Length" "Grain Density" "
   grep -q "rdfs:label \"$name\"" "$data" || fail "parameter \"$name\" is not published"
 done
 
-sox -n -r 44100 -c 2 -b 32 -e floating-point "$work/in.wav" synth 2 sine 220 sine 330 gain -6
-lv2apply -i "$work/in.wav" -o "$work/out.wav" "$uri" > "$work/apply.log" 2>&1 || { cat "$work/apply.log"; fail "lv2apply failed"; }
-[ -s "$work/out.wav" ] || fail "lv2apply wrote no output"
-samples=$(soxi -s "$work/out.wav")
-channels=$(soxi -c "$work/out.wav")
-echo "lv2apply output: $channels channels, $samples samples"
-[ "$channels" = 2 ] && [ "$samples" = 88200 ] || fail "unexpected output shape"
-sox "$work/out.wav" -n stat 2>&1 | grep -E "Maximum amplitude|RMS +amplitude" || true
+# Processing. Every program runs under `timeout`, so a hang ends the test instead of the CI job.
+export JACK_DEFAULT_SERVER="torvane-test-$$" JACK_NO_START_SERVER=1
+rate=44100 seconds=2
+timeout 40 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r $rate -p 512 > "$work/jackd.log" 2>&1 &
+pids+=("$!")
+timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
+
+# jalv's console reads commands from stdin and quits at its end: give it a pipe that stays open.
+# Dry gain at its top so the output carries the input's signal once the dry path is scaled.
+mkfifo "$work/jalv.in"
+exec 3<> "$work/jalv.in"
+timeout 35 jalv -x -n torvane -c torvane_dryGain=1 "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
+jalv_pid=$!
+pids+=("$jalv_pid")
+for _ in $(seq 50); do
+  [ "$(jack_lsp torvane: 2>/dev/null | wc -l)" = 4 ] && break
+  kill -0 $jalv_pid 2>/dev/null || break
+  sleep 0.2
+done
+jack_lsp torvane: > "$work/ports.txt" 2>/dev/null || true
+grep -q "Ignoring value for unknown control" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv does not know the dry gain control"; }
+[ "$(grep -c '^torvane:audio_\(in\|out\)_[12]$' "$work/ports.txt")" = 4 ] \
+  || { cat "$work/jalv.log" "$work/ports.txt"; fail "jalv did not instantiate the plug-in with its 4 audio ports"; }
+echo "jalv instantiated the plug-in: $(tr '\n' ' ' < "$work/ports.txt")"
+
+# A loud sine per side in, both outputs recorded as interleaved 32-bit floats.
+sox -n -r $rate -c 2 -b 32 -e floating-point -t raw "$work/in.raw" synth $seconds sine 220 sine 330 gain -6
+timeout 20 jack-stdout -q -e float torvane:audio_out_1 torvane:audio_out_2 > "$work/out.raw" 2> "$work/stdout.log" &
+recorder=$!
+pids+=("$recorder")
+sleep 0.3
+timeout 20 jack-stdin -q -e float -f "$work/in.raw" torvane:audio_in_1 torvane:audio_in_2 > "$work/stdin.log" 2>&1 &
+player=$!
+pids+=("$player")
+connected() {  # PORT CLIENT: the port's first connection belongs to the client
+  awk -v p="$1" -v c="$2:" '$0 == p { getline; ok = index($1, c) == 1 } END { exit !ok }' "$work/connections.txt"
+}
+links="in_1:jstdin in_2:jstdin out_1:jstdout out_2:jstdout"
+for _ in $(seq 25); do
+  jack_lsp -c torvane: > "$work/connections.txt"
+  missing=
+  for link in $links; do connected "torvane:audio_${link%%:*}" "${link#*:}" || missing+=" torvane:audio_${link%%:*}"; done
+  [ -z "$missing" ] && break
+  sleep 0.2
+done
+[ -z "$missing" ] || { cat "$work/connections.txt"; fail "not connected:$missing"; }
+echo "connected: jack-stdin -> torvane:audio_in_1/2, torvane:audio_out_1/2 -> jack-stdout"
+wait "$player" || { cat "$work/stdin.log"; fail "jack-stdin failed"; }
+sleep 0.3
+kill "$recorder" 2>/dev/null || true
+wait "$recorder" 2>/dev/null || true
+kill -0 $jalv_pid 2>/dev/null || { cat "$work/jalv.log"; fail "jalv died while processing"; }
+
+# Per channel: frame count, non-finite samples, peak.
+read -r frames bad peak1 peak2 < <(od -An -v -f -w8 "$work/out.raw" | awk '
+  { n++; for (c = 1; c <= 2; c++) { v = $c; if (v !~ /^-?[0-9.]+(e[-+]?[0-9]+)?$/) { bad++; continue }
+      if (v < 0) v = -v; if (v > peak[c]) peak[c] = v } }
+  END { printf "%d %d %g %g\n", n, bad, peak[1], peak[2] }')
+echo "jalv output: 2 channels, $frames frames, $bad non-finite samples, peaks $peak1 $peak2"
+[ $(( $(stat -c %s "$work/out.raw") % 8 )) = 0 ] || fail "the recording is not whole stereo frames"
+[ "$frames" -ge $(( rate * seconds / 2 )) ] || fail "too little output recorded"
+[ "$bad" = 0 ] || fail "the output has non-finite samples"
+awk -v a="$peak1" -v b="$peak2" 'BEGIN { exit !(a > 0.01 && b > 0.01) }' || fail "an output channel is silent for a loud input"
 echo "PASS"

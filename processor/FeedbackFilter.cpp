@@ -1,0 +1,45 @@
+#include "processor/FeedbackFilter.h"
+
+#include <cmath>
+
+namespace torvane
+{
+void FeedbackFilter::setCoefficients (double sampleRate)
+{
+    // Bilinear transform with the cut-off pre-warped, Q = 1/sqrt(2).
+    const double k = std::tan (juce::MathConstants<double>::pi * 20.0 / sampleRate);
+    const double g = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+
+    const juce::SpinLock::ScopedLockType guard (lock);
+    b0 = static_cast<float> (g);
+    b1 = static_cast<float> (-2.0 * g);
+    b2 = static_cast<float> (g);
+    a1 = static_cast<float> (2.0 * g * (k * k - 1.0));
+    a2 = static_cast<float> (g * (1.0 - std::sqrt (2.0) * k + k * k));
+    active = std::isfinite (b0) && std::isfinite (a1) && std::isfinite (a2);
+}
+
+void FeedbackFilter::process (float* samples, int numSamples, int stride) noexcept
+{
+    const juce::SpinLock::ScopedLockType guard (lock);
+    if (! active)
+        return;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float& sample = samples[i * stride];
+        const float x = sample;
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        sample = y;
+    }
+
+    // Tiny residues are dropped so that the state settles to exact zero; a state that is no
+    // longer finite would never recover, so it starts afresh.
+    if ((z1 > -1.0e-8f && z1 < 1.0e-8f) || ! std::isfinite (z1))
+        z1 = 0.0f;
+    if ((z2 > -1.0e-8f && z2 < 1.0e-8f) || ! std::isfinite (z2))
+        z2 = 0.0f;
+}
+} // namespace torvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+
+namespace torvane
+{
+// The five grain window shapes, by index: "Hanning", "Triangle", "Ramp Up", "Ramp Down", "Square".
+inline constexpr int numWindowShapes = 5;
+
+float windowShape (int shape, float x) noexcept;
+
+// A 256-point table of one window shape over 0..1, read with linear interpolation between
+// points and its input clamped to the range: the same points and arithmetic as the
+// framework's LookupTableTransform, but with the table in reach of the grain kernel.
+class WindowTable
+{
+public:
+    static constexpr int numPoints = 256;
+
+    void build (int shape) noexcept;
+
+    float operator() (float x) const noexcept
+    {
+        const float clamped = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+        return readUnclamped (clamped);
+    }
+
+    // For phases known to lie in 0..1.
+    float readUnclamped (float x) const noexcept
+    {
+        const float index = x * scaler;
+        const auto i = static_cast<unsigned> (index);
+        const float f = index - static_cast<float> (i);
+        const float x0 = points[i];
+        return x0 + f * (points[i + 1] - x0);
+    }
+
+private:
+    static constexpr float scaler = static_cast<float> (numPoints - 1);
+    std::array<float, numPoints + 1> points {}; // one guard point repeats the last
+};
+
+using WindowTables = std::array<WindowTable, numWindowShapes>;
+WindowTables makeWindowTables() noexcept;
+} // namespace torvane

@@ -1,0 +1,50 @@
+#include "tools/render/OfflineHost.h"
+
+#include "tools/render/ProgressBar.h"
+#include "tools/render/RenderError.h"
+
+namespace torvane::render
+{
+OfflineHost::OfflineHost (juce::AudioProcessor& p, double rate, int maximumBlockSize, Transport transport)
+    : processor (p), sampleRate (rate), blockSize (maximumBlockSize), playHead (rate, transport.bpm, transport.timeSignature)
+{
+    processor.setNonRealtime (true);
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+OfflineHost::~OfflineHost()
+{
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+
+void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, juce::int64 tailSamples)
+{
+    const juce::int64 inputLength = input.lengthInSamples;
+    const juce::int64 total = inputLength + tailSamples;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    ProgressBar progress;
+
+    for (juce::int64 start = 0; start < total; start += blockSize)
+    {
+        const auto length = static_cast<int> (std::min<juce::int64> (blockSize, total - start));
+        const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, length, inputLength - start));
+
+        // The buffer is resized without reallocating, as a host does for a shorter last block.
+        buffer.setSize (2, length, false, false, true);
+        buffer.clear();
+        if (fromInput > 0 && ! input.read (&buffer, 0, fromInput, start, true, true))
+            throw RenderError::failure ("cannot read the input at sample " + std::to_string (start));
+
+        playHead.setSamplePosition (start);
+        processor.processBlock (buffer, midi);
+
+        if (! output.writeFromAudioSampleBuffer (buffer, 0, length))
+            throw RenderError::failure ("cannot write the output (disk full?)");
+        progress.update (start + length, total, sampleRate);
+    }
+}
+} // namespace torvane::render

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tools/render/SimulatedPlayHead.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace torvane::render
+{
+// Plays the part of a host for one offline render: prepares the processor for stereo blocks,
+// supplies the simulated transport and runs the block loop.
+class OfflineHost
+{
+public:
+    struct Transport
+    {
+        double bpm = 120.0;
+        juce::AudioPlayHead::TimeSignature timeSignature;
+    };
+
+    // Prepares the processor at sampleRate for blocks of at most blockSize samples.
+    OfflineHost (juce::AudioProcessor& processor, double sampleRate, int blockSize, Transport transport);
+    ~OfflineHost();
+
+    // Feeds all of the input, then tailSamples of silence, through the processor in blocks of
+    // blockSize (the last one shorter) and writes every processed block. A mono input feeds
+    // both input channels. Throws a RenderError when the input or the output fails.
+    void render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, juce::int64 tailSamples);
+
+private:
+    juce::AudioProcessor& processor;
+    double sampleRate;
+    int blockSize;
+    SimulatedPlayHead playHead;
+
+    JUCE_DECLARE_NON_COPYABLE (OfflineHost)
+};
+} // namespace torvane::render

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace torvane::render
+{
+// A failure the renderer reports as one line on stderr before it exits. A usage error (a bad
+// command line) exits with 2, any other failure (a file that cannot be read or written) with 1.
+struct RenderError : std::runtime_error
+{
+    enum class Kind
+    {
+        usage,
+        failure
+    };
+
+    RenderError (Kind k, const std::string& message) : std::runtime_error (message), kind (k) {}
+
+    static RenderError usage (const std::string& message) { return { Kind::usage, message }; }
+    static RenderError failure (const std::string& message) { return { Kind::failure, message }; }
+
+    int exitCode() const noexcept { return kind == Kind::usage ? 2 : 1; }
+
+    Kind kind;
+};
+} // namespace torvane::render

@@ -1,0 +1,172 @@
+#include "tools/render/RenderOptions.h"
+
+#include "tools/render/RenderError.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace torvane::render
+{
+namespace
+{
+    // Whole-text numbers only: "512k" or "1e" is a mistake, not 512 or 1.
+    template <typename Number>
+    std::optional<Number> parseNumber (const juce::String& text)
+    {
+        const auto s = text.toStdString();
+        Number value {};
+        const auto [end, error] = std::from_chars (s.data(), s.data() + s.size(), value);
+        if (s.empty() || error != std::errc() || end != s.data() + s.size())
+            return std::nullopt;
+        if constexpr (std::is_floating_point_v<Number>)
+            if (! std::isfinite (value))
+                return std::nullopt;
+        return value;
+    }
+
+    std::string quoted (const juce::String& s) { return "'" + s.toStdString() + "'"; }
+
+    template <typename Number>
+    Number numberInRange (const juce::String& option, const juce::String& text, Number lo, Number hi, const char* what)
+    {
+        const auto value = parseNumber<Number> (text);
+        if (! value || *value < lo || *value > hi)
+            throw RenderError::usage (option.toStdString() + " takes " + what + ", not " + quoted (text));
+        return *value;
+    }
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    void parseTimeSignature (const juce::String& text, RenderOptions& options)
+    {
+        const auto numerator = parseNumber<int> (text.upToFirstOccurrenceOf ("/", false, false));
+        const auto denominator = parseNumber<int> (text.fromFirstOccurrenceOf ("/", false, false));
+        const bool powerOfTwo = denominator && *denominator > 0 && juce::isPowerOfTwo (*denominator);
+        if (! text.contains ("/") || ! numerator || *numerator < 1 || *numerator > 64 || ! powerOfTwo || *denominator > 64)
+            throw RenderError::usage ("--time-sig takes N/D with N in 1..64 and D one of 1, 2, 4, ..., 64, not " + quoted (text));
+        options.timeSigNumerator = *numerator;
+        options.timeSigDenominator = *denominator;
+    }
+
+    void parseAssignment (const juce::String& text, RenderOptions& options)
+    {
+        const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+        if (! text.contains ("=") || id.isEmpty())
+            throw RenderError::usage ("--set takes ID=VALUE (for example grainLength=120ms), not " + quoted (text));
+        options.parameterTexts.emplace_back (id, text.fromFirstOccurrenceOf ("=", false, false).trim());
+    }
+} // namespace
+
+RenderOptions parseRenderOptions (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    options.output = fileFromArgument ("out/render.wav");
+    bool haveInput = false, haveRate = false;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        auto option = arguments[i];
+
+        if (option == "-h" || option == "--help")
+        {
+            options.showHelp = true;
+            continue;
+        }
+
+        if (! option.startsWith ("-") || option == "-")
+        {
+            if (haveInput)
+                throw RenderError::usage ("only one input file can be rendered, got " + quoted (options.input.getFullPathName()) + " and "
+                                          + quoted (option));
+            options.input = fileFromArgument (option);
+            haveInput = true;
+            continue;
+        }
+
+        // Every other option takes a value: the next argument, or the text after '='.
+        juce::String value;
+        if (option.startsWith ("--") && option.contains ("="))
+        {
+            value = option.fromFirstOccurrenceOf ("=", false, false);
+            option = option.upToFirstOccurrenceOf ("=", false, false);
+        }
+        else
+        {
+            static const juce::StringArray known { "-o", "--output", "--set", "--seed", "--bpm", "--time-sig", "--tail",
+                                                   "--block", "--rate", "--state", "--save-state" };
+            if (! known.contains (option))
+                throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
+            if (i + 1 >= arguments.size())
+                throw RenderError::usage (option.toStdString() + " needs a value");
+            value = arguments[++i];
+        }
+
+        if (option == "-o" || option == "--output")
+            options.output = fileFromArgument (value);
+        else if (option == "--set")
+            parseAssignment (value, options);
+        else if (option == "--seed")
+            options.seed = numberInRange<std::uint64_t> (option, value, 0, UINT64_MAX, "a whole number from 0");
+        else if (option == "--bpm")
+            options.bpm = numberInRange (option, value, 1.0, 999.0, "a tempo from 1 to 999");
+        else if (option == "--time-sig")
+            parseTimeSignature (value, options);
+        else if (option == "--tail")
+            options.tailSeconds = numberInRange (option, value, 0.0, 3600.0, "seconds from 0 to 3600");
+        else if (option == "--block")
+            options.blockSize = numberInRange (option, value, 1, 65536, "a block size from 1 to 65536");
+        else if (option == "--rate")
+        {
+            options.demoSampleRate = numberInRange (option, value, 8000, 384000, "a sample rate in Hz from 8000 to 384000");
+            haveRate = true;
+        }
+        else if (option == "--state")
+            options.stateToLoad = fileFromArgument (value);
+        else if (option == "--save-state")
+            options.stateToSave = fileFromArgument (value);
+        else
+            throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
+    }
+
+    // An input file is rendered at its own rate: a --rate beside it would be silently ignored.
+    if (haveInput && haveRate && ! options.showHelp)
+        throw RenderError::usage ("--rate sets the demo input's sample rate; an input file is rendered at its own rate");
+
+    return options;
+}
+
+juce::String usageText (const juce::StringArray& parameterList)
+{
+    juce::String text;
+    text << "Usage: torvane-render [INPUT] [options]\n"
+            "\n"
+            "Renders an audio file (WAV, AIFF or FLAC) through the Torvane effect and writes a\n"
+            "stereo 32-bit float WAV. Without INPUT it renders a built-in 8-second demo input.\n"
+            "A mono input feeds both input channels; of more channels the first two are used.\n"
+            "\n"
+            "Options:\n"
+            "  -o, --output FILE     output WAV (default out/render.wav; folders are created)\n"
+            "  --set ID=VALUE        set a parameter in its own units, e.g. grainLength=120ms,\n"
+            "                        dryGain=-6dB, freeze=On (repeatable; applied in order)\n"
+            "  --seed N              seed the effect's random source: equal seeds, equal output\n"
+            "  --bpm BPM             host tempo (default 120)\n"
+            "  --time-sig N/D        host time signature (default 4/4)\n"
+            "  --tail SECONDS        silence appended so the grains can finish (default 1.0)\n"
+            "  --block N             samples per processing block (default 512)\n"
+            "  --rate HZ             sample rate of the demo input (default 44100)\n"
+            "  --state FILE          load a saved state before the --set options apply\n"
+            "  --save-state FILE     save the state after the options applied\n"
+            "  -h, --help            show this text\n"
+            "\n"
+            "The host transport plays from the start; its position advances with every block.\n"
+            "\n"
+            "Parameters (id: default):\n";
+    for (const auto& line : parameterList)
+        text << "  " << line << "\n";
+    return text;
+}
+} // namespace torvane::render

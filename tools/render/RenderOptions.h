@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace torvane::render
+{
+// Everything the command line asks of one render.
+struct RenderOptions
+{
+    juce::File input;  // none: the built-in demo input
+    juce::File output; // out/render.wav by default
+    juce::File stateToLoad, stateToSave;
+    std::vector<std::pair<juce::String, juce::String>> parameterTexts; // --set id=text, in order
+    std::optional<std::uint64_t> seed;
+    double bpm = 120.0;
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    double tailSeconds = 1.0;
+    int blockSize = 512;
+    double demoSampleRate = 44100.0;
+    bool showHelp = false;
+};
+
+// Reads the arguments after the program name; throws a usage RenderError naming the first
+// argument it cannot accept. Relative paths are taken from the working directory.
+RenderOptions parseRenderOptions (const juce::StringArray& arguments);
+
+// The --help text; parameterList holds one line for each parameter.
+juce::String usageText (const juce::StringArray& parameterList);
+} // namespace torvane::render
