@@ -14,9 +14,16 @@ check() { # check NAME COMMAND...: one test case, named in the log
   if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
 }
 sx() { sox -V1 "$@"; }
-max_amplitude() { sx "$@" -n stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'; }
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 <= b + 0) }'; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 > b + 0) }'; }
+peak() { # peak FILE [EFFECT...]: the largest magnitude after the effects
+  local file=$1
+  shift
+  sx "$file" -n "$@" stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'
+}
+difference_peak() { sx -m -v 1 "$1" -v -1 "$2" -n stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }'; }
+# Comparisons that fail on anything but a number, so a sox error never passes for 0.
+number() { [[ $1 =~ ^[0-9.]+(e[-+]?[0-9]+)?$ ]] || { echo "  not a measurement: '$1'"; return 1; }; }
+below() { number "$1" && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 <= b + 0) }'; }
+above() { number "$1" && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 > b + 0) }'; }
 
 # Inputs: a float sweep (mono, 48 kHz), a stereo 16-bit AIFF and a 24-bit mono FLAC.
 sx -n -r 48000 -c 1 -b 32 -e floating-point sweep.wav synth 0.5 sine 200-2000 gain -6
@@ -96,7 +103,7 @@ shape_case() {
   "$render" $input $options --seed 1 -o shape/out.wav > /dev/null || { echo "  [$input $options] render failed"; return 1; }
   got="$(soxi -V1 -c shape/out.wav) $(soxi -V1 -r shape/out.wav) $(soxi -V1 -s shape/out.wav) $(soxi -V1 -e shape/out.wav)"
   [ "$got" = "2 $rate $samples Floating Point PCM" ] || { echo "  [$input $options] got $got"; return 1; }
-  above "$(max_amplitude shape/out.wav)" 0.01 || { echo "  [$input $options] output is silent"; return 1; }
+  above "$(peak shape/out.wav)" 0.01 || { echo "  [$input $options] output is silent"; return 1; }
 }
 for case in "${shape_cases[@]}"; do
   IFS='|' read -r input options rate samples <<< "$case"
@@ -108,9 +115,9 @@ done
 dry_path_is_the_input() {
   "$render" sweep.wav --set dryGain=0dB --set wetGain=-100dB --block 100 --tail 0.25 -o dry.wav > /dev/null || return 1
   sx dry.wav left.wav remix 1
-  below "$(max_amplitude dry.wav remix 1,2v-1)" 0 || { echo "  the two sides differ"; return 1; }
-  below "$(max_amplitude -m -v 1 sweep.wav -v -1 left.wav)" 1e-6 || { echo "  the output is not the input"; return 1; }
-  below "$(max_amplitude left.wav trim 0.5)" 0 || { echo "  the tail is not silent"; return 1; }
+  below "$(peak dry.wav remix 1,2v-1)" 0 || { echo "  the two sides differ"; return 1; }
+  below "$(difference_peak sweep.wav left.wav)" 1e-6 || { echo "  the output is not the input"; return 1; }
+  below "$(peak left.wav trim 0.5)" 0 || { echo "  the tail is not silent"; return 1; }
 }
 check "dry path: the input comes through in order, mono on both sides, silent tail" dry_path_is_the_input
 

@@ -9,7 +9,8 @@ namespace torvane::render
 class BufferReader : public juce::AudioFormatReader
 {
 public:
-    BufferReader (juce::AudioBuffer<float> source, double rate) : juce::AudioFormatReader (nullptr, "Memory"), buffer (std::move (source))
+    BufferReader (juce::AudioBuffer<float> source, double rate)
+        : juce::AudioFormatReader (nullptr, "Memory"), buffer (std::move (source))
     {
         sampleRate = rate;
         bitsPerSample = 32;
@@ -28,7 +29,8 @@ public:
                 continue;
             auto* dest = reinterpret_cast<float*> (destChannels[ch]) + startOffsetInDestBuffer;
             if (available > 0)
-                juce::FloatVectorOperations::copy (dest, buffer.getReadPointer (ch, static_cast<int> (startSampleInFile)), available);
+                juce::FloatVectorOperations::copy (dest, buffer.getReadPointer (ch, static_cast<int> (startSampleInFile)),
+                                                   available);
             juce::FloatVectorOperations::clear (dest + available, numSamples - available);
         }
         return true;

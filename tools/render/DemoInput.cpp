@@ -33,27 +33,27 @@ namespace
         std::vector<Note> notes;
 
         // 0-4 s: a bass pluck on each chord, then three arpeggio notes across the stereo field.
-        const int chords[4][4] { { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 48, 55, 60, 64 }, { 43, 55, 59, 62 } };
-        const double arpeggioPans[3] { -0.6, 0.1, 0.6 };
+        const int chords[4][4] {{45, 57, 60, 64}, {41, 57, 60, 65}, {48, 55, 60, 64}, {43, 55, 59, 62}};
+        const double arpeggioPans[3] {-0.6, 0.1, 0.6};
         for (int c = 0; c < 4; ++c)
         {
-            notes.push_back ({ c * 1.0, chords[c][0], Voice::pluck, 0.0, 1.0 });
+            notes.push_back ({c * 1.0, chords[c][0], Voice::pluck, 0.0, 1.0});
             for (int n = 1; n < 4; ++n)
-                notes.push_back ({ c * 1.0 + n * 0.25, chords[c][n], Voice::pluck, arpeggioPans[n - 1], 0.7 });
+                notes.push_back ({c * 1.0 + n * 0.25, chords[c][n], Voice::pluck, arpeggioPans[n - 1], 0.7});
         }
 
         // 4-6.5 s: a melodic phrase on the electric piano over slow bass plucks.
-        const std::pair<double, int> phrase[] { { 4.0, 69 }, { 4.25, 72 }, { 4.5, 76 }, { 4.75, 81 },
-                                                { 5.25, 79 }, { 5.5, 76 },  { 5.75, 74 }, { 6.0, 76 } };
+        const std::pair<double, int> phrase[] {{4.0, 69},  {4.25, 72}, {4.5, 76},  {4.75, 81},
+                                               {5.25, 79}, {5.5, 76},  {5.75, 74}, {6.0, 76}};
         for (const auto& [start, midiNote] : phrase)
-            notes.push_back ({ start, midiNote, Voice::piano, 0.25, 0.45 });
-        notes.push_back ({ 4.0, 45, Voice::pluck, -0.2, 0.8 });
-        notes.push_back ({ 5.0, 41, Voice::pluck, -0.2, 0.8 });
+            notes.push_back ({start, midiNote, Voice::piano, 0.25, 0.45});
+        notes.push_back ({4.0, 45, Voice::pluck, -0.2, 0.8});
+        notes.push_back ({5.0, 41, Voice::pluck, -0.2, 0.8});
 
         // 6.5 s: a strummed A minor chord that rings into the end.
-        const int strum[] { 45, 52, 57, 60, 64, 69 };
+        const int strum[] {45, 52, 57, 60, 64, 69};
         for (int i = 0; i < 6; ++i)
-            notes.push_back ({ 6.5 + i * 0.025, strum[i], Voice::pluck, -0.5 + 0.2 * i, 0.6 });
+            notes.push_back ({6.5 + i * 0.025, strum[i], Voice::pluck, -0.5 + 0.2 * i, 0.6});
 
         return notes;
     }
@@ -126,7 +126,7 @@ juce::AudioBuffer<float> synthesiseDemoInput (double sampleRate)
         const double fade = std::min (1.0, static_cast<double> (length - i) / fadeLength);
         left[i] *= fade;
         right[i] *= fade;
-        peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+        peak = std::max ({peak, std::abs (left[i]), std::abs (right[i])});
     }
 
     juce::AudioBuffer<float> buffer (2, static_cast<int> (length));

@@ -17,8 +17,8 @@ struct RenderError : std::runtime_error
 
     RenderError (Kind k, const std::string& message) : std::runtime_error (message), kind (k) {}
 
-    static RenderError usage (const std::string& message) { return { Kind::usage, message }; }
-    static RenderError failure (const std::string& message) { return { Kind::failure, message }; }
+    static RenderError usage (const std::string& message) { return {Kind::usage, message}; }
+    static RenderError failure (const std::string& message) { return {Kind::failure, message}; }
 
     int exitCode() const noexcept { return kind == Kind::usage ? 2 : 1; }
 
