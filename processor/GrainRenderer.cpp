@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define TORVANE_GRAIN_SSE2 1
+#endif
+
 namespace torvane
 {
 namespace
@@ -23,9 +28,10 @@ namespace
     }
 
     // The innermost loop: no branch on the window or the ring's wrap, both channels and both
-    // interpolation taps read from one run of contiguous memory.
+    // interpolation taps read from one run of contiguous memory. Also the reference that the
+    // vector path below must equal bit for bit.
     template <bool withFeedback>
-    void renderRun (const Run& run, const WindowTable& window, float* wet, float* feedback, int begin, int end) noexcept
+    void renderScalar (const Run& run, const WindowTable& window, float* wet, float* feedback, int begin, int end) noexcept
     {
         for (int k = begin; k < end; ++k)
         {
@@ -47,6 +53,70 @@ namespace
                 feedback[2 * k + 1] += shapedRight * run.feedbackRight;
             }
         }
+    }
+
+#if TORVANE_GRAIN_SSE2
+    // Four frames per step, with the scalar path's operations in its order (no fused or
+    // reassociated arithmetic), so the results are identical. Lanes hold (left, right) of two
+    // frames: one unaligned load gives a frame's two channels at both taps, and the blended
+    // pair is already in the interleaved layout of the accumulators. Returns where it stopped.
+    template <bool withFeedback>
+    int renderVector (const Run& run, const WindowTable& window, float* wet, float* feedback, int begin, int end) noexcept
+    {
+        const __m128 rate = _mm_set1_ps (run.rate), base = _mm_set1_ps (run.base), one = _mm_set1_ps (1.0f);
+        const __m128 increment = _mm_set1_ps (run.windowIncrement), four = _mm_set1_ps (4.0f);
+        const __m128 wetGains = _mm_setr_ps (run.wetLeft, run.wetRight, run.wetLeft, run.wetRight);
+        const __m128 feedbackGains = _mm_setr_ps (run.feedbackLeft, run.feedbackRight, run.feedbackLeft, run.feedbackRight);
+        const __m128i firstIndex = _mm_set1_epi32 (run.firstIndex);
+
+        // tau counts in floats, exact below 2^24 (the caller keeps grains shorter than that).
+        __m128 tau = _mm_add_ps (_mm_set1_ps (static_cast<float> (run.elapsed + begin)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+        int k = begin;
+        for (; k + 4 <= end; k += 4, tau = _mm_add_ps (tau, four))
+        {
+            const __m128 position = _mm_add_ps (_mm_mul_ps (rate, tau), base);
+            const __m128i index = _mm_cvttps_epi32 (position); // positions are non-negative
+            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
+
+            alignas (16) int offsets[4];
+            alignas (16) float phases[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_slli_epi32 (_mm_sub_epi32 (index, firstIndex), 1));
+            _mm_store_ps (phases, _mm_mul_ps (tau, increment));
+            const __m128 w = _mm_setr_ps (window.readUnclamped (phases[0]), window.readUnclamped (phases[1]),
+                                          window.readUnclamped (phases[2]), window.readUnclamped (phases[3]));
+
+            const __m128 taps0 = _mm_loadu_ps (run.frames + offsets[0]), taps1 = _mm_loadu_ps (run.frames + offsets[1]);
+            const __m128 taps2 = _mm_loadu_ps (run.frames + offsets[2]), taps3 = _mm_loadu_ps (run.frames + offsets[3]);
+
+            const auto blend = [one] (__m128 now, __m128 next, __m128 f, __m128 gain)
+            { return _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), now), _mm_mul_ps (f, next)), gain); };
+            const __m128 shaped01 = blend (_mm_movelh_ps (taps0, taps1), _mm_movehl_ps (taps1, taps0),
+                                           _mm_unpacklo_ps (fraction, fraction), _mm_unpacklo_ps (w, w));
+            const __m128 shaped23 = blend (_mm_movelh_ps (taps2, taps3), _mm_movehl_ps (taps3, taps2),
+                                           _mm_unpackhi_ps (fraction, fraction), _mm_unpackhi_ps (w, w));
+
+            float* out = wet + 2 * k;
+            _mm_storeu_ps (out, _mm_add_ps (_mm_loadu_ps (out), _mm_mul_ps (shaped01, wetGains)));
+            _mm_storeu_ps (out + 4, _mm_add_ps (_mm_loadu_ps (out + 4), _mm_mul_ps (shaped23, wetGains)));
+            if constexpr (withFeedback)
+            {
+                float* back = feedback + 2 * k;
+                _mm_storeu_ps (back, _mm_add_ps (_mm_loadu_ps (back), _mm_mul_ps (shaped01, feedbackGains)));
+                _mm_storeu_ps (back + 4, _mm_add_ps (_mm_loadu_ps (back + 4), _mm_mul_ps (shaped23, feedbackGains)));
+            }
+        }
+        return k;
+    }
+#endif
+
+    template <bool withFeedback>
+    void renderRun (const Run& run, const WindowTable& window, float* wet, float* feedback, int begin, int end) noexcept
+    {
+#if TORVANE_GRAIN_SSE2
+        if (run.elapsed + end < (1 << 24))
+            begin = renderVector<withFeedback> (run, window, wet, feedback, begin, end);
+#endif
+        renderScalar<withFeedback> (run, window, wet, feedback, begin, end);
     }
 
     int floorDivide (int a, int b) noexcept { return a >= 0 ? a / b : -((-a + b - 1) / b); }
