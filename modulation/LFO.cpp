@@ -35,10 +35,10 @@ void LFO::update (int numSamples, const HostPosition& info) noexcept
     blockLength = std::max (0, numSamples);
 
     // One NaN phase would otherwise stay forever: the free rate only ever adds to it.
-    if (!std::isfinite (phase))
+    if (! std::isfinite (phase))
         phase = 0.0f;
 
-    if (info.isPlaying && !wasPlaying)
+    if (info.isPlaying && ! wasPlaying)
         phase = 0.0f;
     wasPlaying = info.isPlaying;
 

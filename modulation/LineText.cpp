@@ -9,7 +9,7 @@ namespace
     // Truncation toward zero that stays defined for any float (labels may see any stored value).
     int truncated (float v) noexcept
     {
-        if (!std::isfinite (v))
+        if (! std::isfinite (v))
             return 0;
         return static_cast<int> (std::fmax (-1.0e9f, std::fmin (1.0e9f, v)));
     }

@@ -39,12 +39,9 @@ ValueTreeControl::ValueTreeControl (const juce::Identifier& type) : tree (type)
 
 ValueTreeControl::~ValueTreeControl() { tree.removeListener (this); }
 
-void ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
-                                 bool lockX)
+juce::ValueTree ValueTreeControl::createPoint (float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
+                                               bool lockX)
 {
-    if (tree.getNumChildren() >= maxPoints)
-        return;
-
     juce::ValueTree point (lineIds::point);
     point.setProperty (lineIds::x, static_cast<double> (x), nullptr);
     point.setProperty (lineIds::y, static_cast<double> (y), nullptr);
@@ -53,11 +50,35 @@ void ValueTreeControl::addPoint (int index, float x, float y, float offset, floa
     point.setProperty (lineIds::lfo1, static_cast<double> (lfo1), nullptr);
     point.setProperty (lineIds::lfo2, static_cast<double> (lfo2), nullptr);
     point.setProperty (lineIds::lockX, lockX, nullptr);
-    tree.addChild (point, index, nullptr);
+    return point;
+}
+
+void ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
+                                 bool lockX)
+{
+    if (tree.getNumChildren() >= maxPoints)
+        return;
+    tree.addChild (createPoint (x, y, offset, randomAmount, lfo1, lfo2, lockX), index, nullptr);
+}
+
+void ValueTreeControl::replacePoints (const juce::ValueTree& points)
+{
+    // The line's own tree would be emptied before it is copied.
+    const juce::ValueTree source = points == tree ? points.createCopy() : points;
+    {
+        const juce::ScopedValueSetter<bool> oneEdit (holdingSnapshot, true);
+        tree.removeAllChildren (nullptr);
+        for (int i = 0; i < std::min (source.getNumChildren(), maxPoints); ++i)
+            tree.appendChild (source.getChild (i).createCopy(), nullptr);
+    }
+    rebuildSnapshot();
 }
 
 void ValueTreeControl::rebuildSnapshot()
 {
+    if (holdingSnapshot)
+        return;
+
     LineSnapshot& snapshot = snapshots.beginWrite();
     snapshot.numPoints = std::min (tree.getNumChildren(), maxPoints);
 
@@ -85,7 +106,7 @@ float ValueTreeControl::getLineValue (float t) const noexcept
     // The right neighbour is the first point strictly right of t; at or past the last point,
     // and on an empty line, the value is 1.
     int right = 0;
-    while (right < numPoints && !(snapshot->points[static_cast<std::size_t> (right)].x > t))
+    while (right < numPoints && ! (snapshot->points[static_cast<std::size_t> (right)].x > t))
         ++right;
     if (right == numPoints)
         return 1.0f;
@@ -112,7 +133,7 @@ float ValueTreeControl::getLineValue (float t) const noexcept
     // The negated comparison also sends NaN (from a NaN stored in the tree) to 0.
     if (value > 1.0f)
         value = 1.0f;
-    else if (!(value >= 0.0f))
+    else if (! (value >= 0.0f))
         value = 0.0f;
     return value;
 }

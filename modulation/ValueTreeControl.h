@@ -45,6 +45,14 @@ public:
     // Inserts a point at index (appends for an index outside the children). Does not sort.
     void addPoint (int index, float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);
 
+    // Makes the line's points copies of the children of points (up to maxPoints), as one edit:
+    // the audio thread sees the old points until it sees all the new ones. For restoring a
+    // saved line or going back to the defaults.
+    void replacePoints (const juce::ValueTree& points);
+
+    // A "point" tree with the given properties, numbers stored as doubles.
+    static juce::ValueTree createPoint (float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);
+
     // The line's value at timeline position t, within 0..1. Audio thread.
     float getLineValue (float t) const noexcept;
 
@@ -75,5 +83,6 @@ private:
     void valueTreeRedirected (juce::ValueTree&) override { rebuildSnapshot(); }
 
     SnapshotExchange snapshots;
+    bool holdingSnapshot = false; // set while an edit of many steps runs
 };
 } // namespace torvane

@@ -157,6 +157,8 @@ void GrainRenderer::renderGrain (const Grain& grain, const WindowTable& window, 
         const int ring = floorDivide (indexAt (run, k), h);
         const int low = ring * h;
         int inside = k, outside = count;
+        if (const int last = indexAt (run, count - 1); last >= low && last < low + h)
+            inside = count - 1; // most runs reach the end of the block
         while (outside - inside > 1)
         {
             const int middle = inside + (outside - inside) / 2;

@@ -1,5 +1,6 @@
 #include "processor/TorvaneAudioProcessor.h"
 
+#include "modulation/LineDefaults.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -70,16 +71,32 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, f
     granulator.parameterChanged (parameterId, newValue);
 }
 
+pluginState::Lines TorvaneAudioProcessor::lines() noexcept
+{
+    auto& g = granulator;
+    return { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine };
+}
+
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    if (auto xml = pluginState::capture (parameters, lines()).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    // Nothing changes unless the whole state could be read and checked.
+    const auto xml = pluginState::parseBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+    const auto restored = pluginState::validate (juce::ValueTree::fromXml (*xml), parameters, lines());
+    if (! restored.has_value())
+        return;
+
+    parameters.replaceState (restored->parameters);
+    const auto all = lines();
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
 }
 } // namespace torvane
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Granulator.h"
+#include "processor/PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,6 +46,7 @@ public:
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
 private:
+    pluginState::Lines lines() noexcept;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     juce::AudioProcessorValueTreeState parameters;

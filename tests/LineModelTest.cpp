@@ -109,8 +109,8 @@ TEST (LineSetUp, flagsAndDefaultPointsByType)
 
         setUpLine (line);
         ASSERT_EQ (line.tree.getNumChildren(), static_cast<int> (c.points.size()));
-        EXPECT_EQ (static_cast<bool> (line.valueToText), !c.points.empty());
-        EXPECT_EQ (static_cast<bool> (line.amountToText), !c.points.empty());
+        EXPECT_EQ (static_cast<bool> (line.valueToText), ! c.points.empty());
+        EXPECT_EQ (static_cast<bool> (line.amountToText), ! c.points.empty());
         for (size_t i = 0; i < c.points.size(); ++i)
         {
             const auto point = line.tree.getChild (static_cast<int> (i));
@@ -120,8 +120,73 @@ TEST (LineSetUp, flagsAndDefaultPointsByType)
             EXPECT_EQ (readBack (point, lineIds::random), c.points[i].random);
             EXPECT_EQ (static_cast<bool> (point[lineIds::lockX]), c.points[i].lockX);
         }
+        EXPECT_TRUE (line.tree.isEquivalentTo (defaultPoints (c.type))) << "the defaults a reset restores";
         expectSnapshotMatchesTree (line);
     }
+}
+
+namespace
+{
+// Reads the line as the audio thread would at every step of an edit made of many tree changes.
+struct MidEditReader : juce::ValueTree::Listener
+{
+    explicit MidEditReader (ValueTreeControl& lineToWatch) : line (lineToWatch) { watched.addListener (this); }
+    ~MidEditReader() override { watched.removeListener (this); }
+
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { read(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { read(); }
+    void read() { pointCounts.push_back (ValueTreeControl::SnapshotReader (line)->numPoints); }
+
+    ValueTreeControl& line;
+    juce::ValueTree watched {line.tree};
+    std::vector<int> pointCounts;
+};
+} // namespace
+
+TEST (LineReplacePoints, theAudioThreadSeesOldPointsThenAllNewOnes)
+{
+    LineRig rig (lineIds::position);
+    setUpLine (rig.line);
+    rig.line.addPoint (2, 0.5f, 0.5f, 0, 0, 0, 0, false); // four points
+
+    {
+        MidEditReader reader (rig.line);
+        rig.line.replacePoints (defaultPoints (lineIds::gain));
+        ASSERT_FALSE (reader.pointCounts.empty());
+        for (int count : reader.pointCounts)
+            EXPECT_EQ (count, 4) << "no empty or half-restored line in between";
+    }
+    const auto expected = defaultPoints (lineIds::gain);
+    EXPECT_EQ (rig.line.tree.getType(), lineIds::position) << "the line keeps its own type";
+    ASSERT_EQ (rig.line.tree.getNumChildren(), expected.getNumChildren());
+    for (int i = 0; i < expected.getNumChildren(); ++i)
+        EXPECT_TRUE (rig.line.tree.getChild (i).isEquivalentTo (expected.getChild (i)));
+    expectSnapshotMatchesTree (rig.line);
+    EXPECT_NEAR (rig.line.getLineValue (0.25f), 0.75f, 1.0e-6f);
+}
+
+TEST (LineReplacePoints, copiesUpToTheCapAndAcceptsItsOwnTree)
+{
+    constexpr int cap = ValueTreeControl::maxPoints;
+    juce::ValueTree saved (lineIds::gain);
+    for (int i = 0; i < cap + 5; ++i)
+        saved.appendChild (ValueTreeControl::createPoint (static_cast<float> (i) / cap, 0.25f, 0, 0, 0, 0, false), nullptr);
+
+    LineRig rig (lineIds::gain);
+    rig.line.replacePoints (saved);
+    EXPECT_EQ (rig.line.tree.getNumChildren(), cap);
+    expectSnapshotMatchesTree (rig.line);
+
+    saved.getChild (0).setProperty (lineIds::y, 1.0, nullptr);
+    EXPECT_EQ (readBack (rig.line.tree.getChild (0), lineIds::y), 0.25f) << "the line holds copies, not the saved points";
+
+    rig.line.replacePoints (rig.line.tree);
+    EXPECT_EQ (rig.line.tree.getNumChildren(), cap);
+    expectSnapshotMatchesTree (rig.line);
+
+    rig.line.replacePoints (juce::ValueTree());
+    EXPECT_EQ (rig.line.tree.getNumChildren(), 0);
+    EXPECT_EQ (rig.line.getLineValue (0.5f), 1.0f);
 }
 
 TEST (LineValue, valuesAtGivenPositions)

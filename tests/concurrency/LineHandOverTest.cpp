@@ -15,16 +15,18 @@ namespace
 {
 // Edits a line through its tree as the line editor does, on its own thread: adds points at the
 // index that keeps x sorted, moves them between their neighbours, changes values and amounts,
-// deletes them, and now and then swaps in a copy of the whole tree. Every point carries a stamp
-// in "offset", "lfo1" and "lfo2" alike, so a point read half-written shows unequal stamps.
+// deletes them, and now and then restores a whole line or swaps in a copy of the tree. Every
+// point carries one stamp in "offset", "lfo1" and "lfo2", so a point read half-written shows
+// unequal stamps.
 class LineEditor
 {
 public:
     explicit LineEditor (ValueTreeControl& lineToEdit) : line (lineToEdit) {}
 
-    void edit (int numEdits)
+    // Makes at least minimumEdits edits, and goes on until the reader is done.
+    void edit (int minimumEdits, const std::atomic<bool>& readerDone)
     {
-        for (int i = 0; i < numEdits; ++i)
+        for (int i = 0; i < minimumEdits || ! readerDone.load(); ++i)
         {
             const int choice = pick (0, 99);
             if (choice < 35)
@@ -33,8 +35,12 @@ public:
                 moveInnerPoint();
             else if (choice < 75)
                 setValue();
-            else if (choice < 98)
+            else if (choice < 97)
                 deleteInnerPoint();
+            else if (choice == 97)
+                line.replacePoints (line.tree); // a state restore of the same points
+            else if (choice == 98)
+                line.replacePoints (defaultPoints (lineIds::gain));
             else
                 line.tree = line.tree.createCopy();
             edits.fetch_add (1, std::memory_order_relaxed);
@@ -112,7 +118,7 @@ struct SnapshotFaults
 
     void checkValue (float v)
     {
-        if (!std::isfinite (v) || v < 0.0f || v > 1.0f)
+        if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
             ++badValues;
     }
 };
@@ -126,9 +132,8 @@ TEST (LineHandOverConcurrency, readerSeesOnlyWholeSortedSnapshotsWhileTheEditorW
     setUpLine (line);
 
     LineEditor editor (line);
-    constexpr int numEdits = 20000;
-    constexpr int minimumReads = 20000;
-    std::atomic<bool> editing {true};
+    constexpr int minimumEdits = 20000, minimumReads = 20000;
+    std::atomic<bool> editorDone {false}, readerDone {false};
     SnapshotFaults faults;
     int reads = 0;
 
@@ -136,17 +141,18 @@ TEST (LineHandOverConcurrency, readerSeesOnlyWholeSortedSnapshotsWhileTheEditorW
         [&]
         {
             std::minstd_rand positions {11};
-            while (editing.load() || reads < minimumReads)
+            while (reads < minimumReads || ! editorDone.load())
             {
                 faults.checkValue (line.getLineValue (static_cast<float> (positions() % 1000) / 999.0f));
                 const ValueTreeControl::SnapshotReader snapshot (line);
                 faults.check (*snapshot);
-                ++reads;
+                if (++reads == minimumReads)
+                    readerDone = true;
             }
         });
 
-    editor.edit (numEdits);
-    editing = false;
+    editor.edit (minimumEdits, readerDone);
+    editorDone = true;
     audio.join();
 
     EXPECT_GE (reads, minimumReads);
@@ -172,20 +178,21 @@ TEST (LineHandOverConcurrency, aHeldSnapshotIsNeverOverwritten)
     ValueTreeControl line (lineIds::gain);
     setUpLine (line);
     LineEditor editor (line);
-    std::atomic<bool> editing {true};
-    int changedWhileHeld = 0, holds = 0;
+    constexpr int numHolds = 300;
+    std::atomic<bool> readerDone {false};
+    int changedWhileHeld = 0;
 
     std::thread audio (
         [&]
         {
-            while (editing.load())
+            for (int hold = 0; hold < numHolds; ++hold)
             {
                 const ValueTreeControl::SnapshotReader held (line);
                 const LineSnapshot copy = *held;
 
                 // Hold it while the editor publishes a few more snapshots.
                 const int editsAtStart = editor.edits.load();
-                while (editing.load() && editor.edits.load() < editsAtStart + 4)
+                while (editor.edits.load() < editsAtStart + 4)
                     std::this_thread::yield();
 
                 for (int i = 0; i < copy.numPoints; ++i)
@@ -196,14 +203,12 @@ TEST (LineHandOverConcurrency, aHeldSnapshotIsNeverOverwritten)
                         ++changedWhileHeld;
                 }
                 changedWhileHeld += held->numPoints != copy.numPoints ? 1 : 0;
-                ++holds;
             }
+            readerDone = true;
         });
 
-    editor.edit (20000);
-    editing = false;
+    editor.edit (0, readerDone);
     audio.join();
 
-    EXPECT_GT (holds, 100);
     EXPECT_EQ (changedWhileHeld, 0);
 }

@@ -1,0 +1,170 @@
+#include "processor/PluginState.h"
+
+#include "modulation/LineIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace torvane::pluginState
+{
+namespace
+{
+    const juce::Identifier versionId { "version" };
+    const juce::Identifier linesId { "lines" };
+    const juce::Identifier paramId { "PARAM" };
+    const juce::Identifier idId { "id" };
+    const juce::Identifier valueId { "value" };
+
+    double finiteOr (const juce::var& value, double fallback)
+    {
+        if (! (value.isDouble() || value.isInt() || value.isInt64() || value.isBool() || value.isString()))
+            return fallback;
+        const double number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
+        return std::isfinite (number) ? number : fallback;
+    }
+
+    struct PointValues
+    {
+        double x, y, offset, random, lfo1, lfo2;
+        bool lockX;
+    };
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;          // the framework's binary XML marker
+    constexpr int largestState = 16 * 1024 * 1024;       // ours are a few kilobytes
+    constexpr int deepestNesting = 32;                   // ours nest four levels deep
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > largestState || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return {};
+    const char* text = static_cast<const char*> (data) + 8;
+    const int textLength = std::min (sizeInBytes - 8, length);
+
+    int depth = 0;
+    for (int i = 0; i < textLength; ++i)
+    {
+        if (text[i] == '<' && i + 1 < textLength && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
+            depth++;
+        else if ((text[i] == '<' && i + 1 < textLength && text[i + 1] == '/') || (text[i] == '/' && i + 1 < textLength && text[i + 1] == '>'))
+            depth--;
+        if (depth > deepestNesting)
+            return {};
+    }
+    return juce::parseXML (juce::String::fromUTF8 (text, textLength));
+}
+
+juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines)
+{
+    // Parameters in host order, so that the same settings always save the same bytes.
+    juce::ValueTree state (parameters.state.getType());
+    state.setProperty (versionId, currentVersion, nullptr);
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            juce::ValueTree param (paramId);
+            param.setProperty (idId, ranged->getParameterID(), nullptr);
+            param.setProperty (valueId, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+            state.appendChild (param, nullptr);
+        }
+
+    juce::ValueTree savedLines (linesId);
+    for (const auto* line : lines)
+        savedLines.appendChild (line->tree.createCopy(), nullptr);
+    state.appendChild (savedLines, nullptr);
+    return state;
+}
+
+juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifier& type)
+{
+    if (! saved.isValid())
+        return {};
+
+    std::vector<PointValues> points;
+    for (const auto& child : saved)
+    {
+        if (! child.hasType (lineIds::point))
+            continue;
+        auto read = [&] (const juce::Identifier& name, double low, double high) {
+            return juce::jlimit (low, high, finiteOr (child.getProperty (name), 0.0));
+        };
+        points.push_back ({ read (lineIds::x, 0.0, 1.0), read (lineIds::y, 0.0, 1.0), read (lineIds::offset, -1.0, 1.0),
+                            read (lineIds::random, 0.0, 1.0), read (lineIds::lfo1, -1.0, 1.0), read (lineIds::lfo2, -1.0, 1.0),
+                            static_cast<bool> (finiteOr (child.getProperty (lineIds::lockX), 0.0) != 0.0) });
+    }
+    if (points.size() < 2)
+        return {};
+
+    std::stable_sort (points.begin(), points.end(), [] (const PointValues& a, const PointValues& b) { return a.x < b.x; });
+    const auto cap = static_cast<size_t> (ValueTreeControl::maxPoints);
+    if (points.size() > cap)
+    {
+        const auto last = points.back();
+        points.resize (cap - 1);
+        points.push_back (last);
+    }
+    points.front().lockX = true;
+    points.back().lockX = true;
+
+    juce::ValueTree line (type);
+    for (const auto& p : points)
+    {
+        juce::ValueTree point (lineIds::point);
+        point.setProperty (lineIds::x, p.x, nullptr);
+        point.setProperty (lineIds::y, p.y, nullptr);
+        point.setProperty (lineIds::offset, p.offset, nullptr);
+        point.setProperty (lineIds::random, p.random, nullptr);
+        point.setProperty (lineIds::lfo1, p.lfo1, nullptr);
+        point.setProperty (lineIds::lfo2, p.lfo2, nullptr);
+        point.setProperty (lineIds::lockX, p.lockX, nullptr);
+        line.appendChild (point, nullptr);
+    }
+    return line;
+}
+
+std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters, const Lines& lines)
+{
+    if (! saved.hasType (parameters.state.getType()))
+        return std::nullopt;
+    if (saved.hasProperty (versionId))
+    {
+        const double version = finiteOr (saved.getProperty (versionId), -1.0);
+        if (version < 1.0 || version > currentVersion)
+            return std::nullopt;
+    }
+
+    Restored restored;
+    restored.parameters = juce::ValueTree (parameters.state.getType());
+    int found = 0;
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        const float fallback = range.convertFrom0to1 (ranged->getDefaultValue());
+        const auto child = saved.getChildWithProperty (idId, ranged->getParameterID());
+        found += child.isValid() && child.hasType (paramId) ? 1 : 0;
+        const double stored = child.hasType (paramId) ? finiteOr (child.getProperty (valueId), fallback) : fallback;
+        const float value = range.snapToLegalValue (juce::jlimit (range.start, range.end, static_cast<float> (stored)));
+
+        juce::ValueTree param (paramId);
+        param.setProperty (idId, ranged->getParameterID(), nullptr);
+        param.setProperty (valueId, value, nullptr);
+        restored.parameters.appendChild (param, nullptr);
+    }
+
+    const auto savedLines = saved.getChildWithName (linesId);
+    for (size_t i = 0; i < lines.size(); ++i)
+        restored.lines[i] = validateLine (savedLines.getChildWithName (lines[i]->tree.getType()), lines[i]->tree.getType());
+
+    // A tree that names none of our parameters and holds no lines is not a state of ours.
+    if (found == 0 && ! savedLines.isValid())
+        return std::nullopt;
+    return restored;
+}
+} // namespace torvane::pluginState

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "modulation/ValueTreeControl.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <optional>
+
+namespace torvane
+{
+// The plug-in's saved state: the parameter values and the six lines, as one "savedParameters"
+// tree written as XML in the host's project.
+//
+//   <savedParameters version="1">
+//     <PARAM id="dryGain" value="0"/> ...                        one per parameter
+//     <lines><position><point x=".." y=".." .../> ...</position> ... </lines>
+//   </savedParameters>
+//
+// A restore validates everything before it changes anything: data that is not such a tree, or
+// comes from a later version, is refused whole; within a state, every value is made finite and
+// brought into its range, and every line into a shape the editor and the engine accept.
+namespace pluginState
+{
+    inline constexpr int currentVersion = 1;
+
+    using Lines = std::array<ValueTreeControl*, 6>; // position, gain, pan, reverse, pitch, feedback
+
+    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines);
+
+    struct Restored
+    {
+        juce::ValueTree parameters;         // "savedParameters" with one PARAM per parameter
+        std::array<juce::ValueTree, 6> lines; // validated points; invalid trees for lines to reset
+    };
+
+    // A checked copy of a saved state, or nothing if the data cannot be taken as one.
+    std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters, const Lines& lines);
+
+    // The XML inside the framework's binary wrapping, or nothing for data that is not such XML.
+    // Refuses deeply nested text before parsing it: the parser recurses once per level.
+    std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
+
+    // Validated line points, for a line of the given type: finite, within range, sorted by x,
+    // end points locked, at least two points and at most the line's cap. An invalid tree
+    // when nothing usable remains.
+    juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifier& type);
+} // namespace pluginState
+} // namespace torvane

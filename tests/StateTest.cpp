@@ -1,0 +1,217 @@
+#include "EngineFixture.h"
+#include "modulation/LineIds.h"
+#include "processor/PluginState.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using torvane::testing::EngineFixture;
+
+namespace
+{
+juce::MemoryBlock saveState (TorvaneAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String xmlOf (const juce::MemoryBlock& state)
+{
+    auto xml = pluginState::parseBinary (state.getData(), static_cast<int> (state.getSize()));
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
+juce::MemoryBlock binaryOf (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    if (auto element = juce::parseXML (xml))
+        juce::AudioProcessor::copyXmlToBinary (*element, block);
+    return block;
+}
+
+std::vector<float> parameterValues (TorvaneAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+juce::String pointsOf (TorvaneAudioProcessor& p)
+{
+    juce::String text;
+    auto& g = p.getGranulator();
+    for (auto* line : { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine })
+        text << line->tree.toXmlString();
+    return text;
+}
+
+struct StateFixture : EngineFixture
+{
+    void changeEverything()
+    {
+        setParameter ("grainLength", 0.31f);
+        setParameter ("freeze", 1.0f);
+        setParameter ("lfo2syncRate", 0.25f);
+        setParameter ("grainWindow", 3.0f);
+        setParameter ("feedbackOffset", 0.8f);
+        auto& e = engine();
+        e.positionLine.addPoint (2, 0.4f, 0.7f, 0.5f, 0.0f, -0.25f, 0.75f, false);
+        e.pitchLine.tree.getChild (1).setProperty (lineIds::random, 0.6, nullptr);
+        e.panLine.tree.getChild (0).setProperty (lineIds::lfo1, -1.0, nullptr);
+    }
+};
+} // namespace
+
+TEST_F (StateFixture, aSavedProjectReopensExactlyAndSoundsTheSame)
+{
+    changeEverything();
+    setParameter ("freeze", 0.0f);
+    const auto saved = saveState (processor);
+
+    TorvaneAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (parameterValues (reopened), parameterValues (processor));
+    EXPECT_EQ (pointsOf (reopened), pointsOf (processor));
+    EXPECT_EQ (xmlOf (saveState (reopened)), xmlOf (saved));
+
+    // With the same seed, the same audio sample for sample.
+    auto render = [this] (TorvaneAudioProcessor& p) {
+        p.setPlayHead (&playHead);
+        p.prepareToPlay (44100.0, 512);
+        p.setRandomSeed (77);
+        std::vector<float> out;
+        juce::AudioBuffer<float> block (2, 512);
+        for (int b = 0; b < 100; ++b)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample (ch, i, std::sin (0.02f * static_cast<float> (b * 512 + i)));
+            p.processBlock (block, midi);
+            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+        }
+        return out;
+    };
+    EXPECT_EQ (render (reopened), render (processor));
+}
+
+TEST_F (StateFixture, dataThatIsNotAStateOfOursChangesNothing)
+{
+    changeEverything();
+    const auto before = saveState (processor);
+    const auto valid = saveState (processor);
+
+    std::vector<juce::MemoryBlock> hostile {
+        juce::MemoryBlock(),
+        juce::MemoryBlock (valid.getData(), 4),
+        juce::MemoryBlock (valid.getData(), valid.getSize() / 2), // truncated
+        juce::MemoryBlock ("garbage garbage garbage", 23),
+        binaryOf ("<someOtherPlugin><PARAM id=\"dryGain\" value=\"1\"/></someOtherPlugin>"),
+        binaryOf ("<savedParameters version=\"2\"><PARAM id=\"dryGain\" value=\"1\"/></savedParameters>"),
+        binaryOf ("<savedParameters version=\"banana\"><PARAM id=\"dryGain\" value=\"1\"/></savedParameters>"),
+        binaryOf ("<savedParameters/>"),
+    };
+    juce::String deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    juce::MemoryBlock deeplyNested;
+    {
+        juce::MemoryOutputStream out (deeplyNested, false);
+        out.writeInt (0x21324356);
+        out.writeInt (deep.getNumBytesAsUTF8());
+        out.write (deep.toRawUTF8(), deep.getNumBytesAsUTF8());
+    }
+    hostile.push_back (deeplyNested);
+
+    processor.setStateInformation (nullptr, 100);
+    processor.setStateInformation (valid.getData(), -5);
+    for (const auto& data : hostile)
+    {
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        ASSERT_EQ (saveState (processor), before) << data.toString().substring (0, 60);
+    }
+}
+
+TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
+{
+    const auto restore = [this] (const juce::String& xml) {
+        const auto data = binaryOf (xml);
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    };
+    restore (R"(<savedParameters version="1">
+                  <PARAM id="dryGain" value="nan"/><PARAM id="wetGain" value="7"/><PARAM id="grainWindow" value="2.6"/>
+                  <PARAM id="lfo1syncRate" value="0.3"/><PARAM id="grainLength" value="-inf"/><PARAM id="freeze" value="text"/>
+                  <lines>
+                    <gain><point x="0.9" y="2" lfo1="-9"/><point x="nan" y="0.5"/><point x="0.2" y="inf" random="0.5"/></gain>
+                    <pan><point x="0.5" y="0.5"/></pan>
+                    <pitch><point x="0" y="0.5" lockX="1"/><point x="0.5" y="1"/><somethingElse x="0.7"/><point x="1" y="0.5" lockX="1"/></pitch>
+                  </lines>
+                </savedParameters>)");
+
+    auto value = [this] (const char* id) {
+        auto* p = processor.getValueTreeState().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    };
+    EXPECT_EQ (value ("dryGain"), 0.0f); // non-finite: the default
+    EXPECT_EQ (value ("wetGain"), 1.0f);
+    EXPECT_EQ (value ("grainWindow"), 3.0f);
+    EXPECT_FLOAT_EQ (value ("lfo1syncRate"), 0.3125f);
+    EXPECT_NEAR (value ("grainLength"), 24.0f / 49.0f, 1e-6);
+    EXPECT_EQ (value ("freeze"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("lfo2phase"), 0.5f); // missing: the default
+
+    const auto& gain = engine().gainLine.tree;
+    ASSERT_EQ (gain.getNumChildren(), 3);
+    const double expected[][4] { { 0.0, 0.5, 0, 1 }, { 0.2, 0.0, 0, 0 }, { 0.9, 1.0, -1, 1 } }; // x, y, lfo1, lockX
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto point = gain.getChild (i);
+        EXPECT_EQ (static_cast<double> (point[lineIds::x]), expected[i][0]) << i;
+        EXPECT_EQ (static_cast<double> (point[lineIds::y]), expected[i][1]) << i;
+        EXPECT_EQ (static_cast<double> (point[lineIds::lfo1]), expected[i][2]) << i;
+        EXPECT_EQ (static_cast<bool> (point[lineIds::lockX]), expected[i][3] != 0) << i;
+    }
+    EXPECT_EQ (engine().panLine.tree.getNumChildren(), 2);  // one point: the default line
+    EXPECT_EQ (engine().pitchLine.tree.getNumChildren(), 3); // foreign children dropped
+    EXPECT_EQ (engine().positionLine.tree.getNumChildren(), 3); // missing: the default line
+
+    // The engine reads the restored lines: the gain line's first point is at full level now.
+    EXPECT_FLOAT_EQ (engine().gainLine.getLineValue (0.9f), 1.0f);
+}
+
+TEST_F (StateFixture, linesBeyondTheCapKeepTheirEnds)
+{
+    juce::String xml = R"(<savedParameters version="1"><lines><feedback>)";
+    for (int i = 0; i <= 300; ++i)
+        xml << "<point x=\"" << (i / 300.0) << "\" y=\"0.5\"/>";
+    xml << "</feedback></lines></savedParameters>";
+    const auto data = binaryOf (xml);
+    processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    const auto& line = engine().feedbackLine.tree;
+    ASSERT_EQ (line.getNumChildren(), ValueTreeControl::maxPoints);
+    EXPECT_EQ (static_cast<double> (line.getChild (0)[lineIds::x]), 0.0);
+    EXPECT_EQ (static_cast<double> (line.getChild (ValueTreeControl::maxPoints - 1)[lineIds::x]), 1.0);
+}
+
+TEST_F (StateFixture, everySavedVersionStillLoads)
+{
+    // One fixture per state format the plug-in has written.
+    for (const auto& name : { "state-v1.bin" })
+    {
+        const auto file = juce::File (TORVANE_FIXTURES_DIR).getChildFile (name);
+        if (juce::SystemStats::getEnvironmentVariable ("TORVANE_UPDATE_STATE_FIXTURE", {}).isNotEmpty())
+        {
+            changeEverything();
+            const auto data = saveState (processor);
+            file.replaceWithData (data.getData(), data.getSize());
+        }
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data)) << name;
+        TorvaneAudioProcessor fresh;
+        fresh.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        auto* length = fresh.getValueTreeState().getParameter ("grainLength");
+        EXPECT_NEAR (length->convertFrom0to1 (length->getValue()), 0.31f, 1e-6) << name;
+        EXPECT_EQ (fresh.getGranulator().positionLine.tree.getNumChildren(), 4) << name;
+    }
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release), runs them several times and prints the medians.
+#   --peers         also renders the same worst case with the peer engines in ../shared/peers
+#                   (needs: apt-get install -y csound supercollider-server sox time python3)
+#                   and prints our grain-samples per CPU second as a ratio against theirs
+#   --soak          also runs the hour-long soak render (excluded by default)
+#   --reps N        benchmark repetitions (default 5)
+#   --peer-runs N   runs of each peer render (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+peers=0 soak=0 reps=5 peerRuns=5
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --peers) peers=1 ;;
+    --soak) soak=1 ;;
+    --reps) reps=$2; shift ;;
+    --peer-runs) peerRuns=$2; shift ;;
+    *) echo "bench.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+peerScript=${PEERS_DIR:-../shared/peers}/run.sh
+if [ "$peers" = 1 ] && [ ! -f "$peerScript" ]; then
+  echo "bench.sh: no peer script at $peerScript (set PEERS_DIR)" >&2
+  exit 2
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build -j"$(nproc)" --target torvane_bench > /dev/null
+
+filter='-^soak'
+[ "$soak" = 1 ] && filter='.'
+out=$(mktemp /tmp/torvane-bench.XXXXXX.json)
+echo "== torvane_bench, $reps repetitions, $(date -u +%FT%TZ), load $(cut -d' ' -f1-3 /proc/loadavg)"
+build/bench/torvane_bench --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+  --benchmark_report_aggregates_only=true --benchmark_format=json > "$out"
+
+# Google Benchmark's JSON has one key per line: pick the medians' fields.
+medians() {
+  awk -F': ' '
+    function value(s) { gsub(/[",]/, "", s); return s }
+    /"name":/ { name = value($2); keep = name ~ /_median$/; if (keep) { sub(/_median$/, "", name); order[++n] = name } }
+    keep && /"cpu_time":/ { cpu[name] = value($2) }
+    keep && /"time_unit":/ { unit[name] = value($2) }
+    keep && /"realtime":/ { rt[name] = value($2) }
+    keep && /"grainSamples":/ { gs[name] = value($2) }
+    keep && /"grains":/ { grains[name] = value($2) }
+    END {
+      for (i = 1; i <= n; ++i) {
+        b = order[i]
+        printf "%s\t%s %s\t%s\t%s\t%s\n", b, cpu[b], unit[b], rt[b], gs[b], grains[b]
+      }
+    }' "$1"
+}
+
+table() {
+  echo "| benchmark (median) | CPU time | realtime factor | grain-samples per CPU s | grains |"
+  echo "|---|---|---|---|---|"
+  medians "$out" | awk -F'\t' '{
+    split($2, t, " ")
+    rt = $3 == "" ? "" : sprintf("%.1f", $3)
+    gs = $4 == "" ? "" : sprintf("%.1f M", $4 / 1e6)
+    gr = $5 == "" ? "" : sprintf("%.1f", $5)
+    printf "| %s | %.2f %s | %s | %s | %s |\n", $1, t[1], t[2], rt, gs, gr }'
+}
+table
+
+[ "$peers" = 1 ] || exit 0
+
+peerLog=$(mktemp /tmp/torvane-peers.XXXXXX.log)
+echo
+bash "$peerScript" "$peerRuns" | tee "$peerLog"
+
+echo
+medians "$out" | awk -F'\t' -v peerLog="$peerLog" '
+  BEGIN {
+    while ((getline line < peerLog) > 0)
+      if (line ~ /^\| (SuperCollider|Csound)/) {
+        split(line, f, "|"); name[++np] = f[2]; v = f[7]; sub(/ *M *$/, "", v); peer[np] = v + 0
+        sub(/^ +/, "", name[np]); sub(/ +$/, "", name[np])
+      }
+    printf "| ours / peer, grain-samples per CPU s |"; for (i = 1; i <= np; ++i) printf " %s |", name[i]; printf "\n|---|"
+    for (i = 1; i <= np; ++i) printf "---|"; printf "\n"
+  }
+  $4 != "" {
+    printf "| %s |", $1
+    for (i = 1; i <= np; ++i) printf " %.2f× |", $4 / (peer[i] * 1e6)
+    printf "\n"
+  }'
+echo "load after the peers: $(cut -d' ' -f1-3 /proc/loadavg)"
