@@ -23,7 +23,7 @@ struct PlayingHost : juce::AudioPlayHead
         info.setIsPlaying (true);
         info.setBpm (120.0);
         info.setPpqPosition (ppq);
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature {4, 4});
         return info;
     }
 

@@ -27,7 +27,7 @@ double residentBytes()
 void soak (benchmark::State& state)
 {
     constexpr double seconds = 3600.0;
-    constexpr float bound = 100.0f; // +40 dB: far above any sane output, far below a runaway loop
+    constexpr float bound = 16.0f; // +24 dB: far above this load's output (about 1), far below a runaway loop
     constexpr double allowedGrowth = 1 << 20;
 
     for (auto _ : state)

@@ -18,8 +18,9 @@ namespace torvane
 // a writer that picks its slot after the announcement sees it and keeps off; a writer that
 // picked before it could only pick a slot other than the one then published, and the reader's
 // check then either sees that older index (another slot) or the new one, which is complete.
-// Two slots are ever in use, so the writer always finds a third free. The reader never waits
-// for the writer; it retries only while a publish lands between its two steps.
+// At most two slots are in use (published and announced), so the writer always finds a third.
+// The reader never waits for the writer; it retries only while a publish lands between its
+// two steps.
 class SnapshotExchange
 {
 public:

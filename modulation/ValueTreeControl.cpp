@@ -66,7 +66,7 @@ void ValueTreeControl::replacePoints (const juce::ValueTree& points)
     // The line's own tree would be emptied before it is copied.
     const juce::ValueTree source = points == tree ? points.createCopy() : points;
     {
-        const juce::ScopedValueSetter<bool> oneEdit (holdingSnapshot, true);
+        const juce::ScopedValueSetter<bool> oneEdit (rebuildDeferred, true);
         tree.removeAllChildren (nullptr);
         for (int i = 0; i < std::min (source.getNumChildren(), maxPoints); ++i)
             tree.appendChild (source.getChild (i).createCopy(), nullptr);
@@ -76,7 +76,7 @@ void ValueTreeControl::replacePoints (const juce::ValueTree& points)
 
 void ValueTreeControl::rebuildSnapshot()
 {
-    if (holdingSnapshot)
+    if (rebuildDeferred)
         return;
 
     LineSnapshot& snapshot = snapshots.beginWrite();

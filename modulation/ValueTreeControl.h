@@ -83,6 +83,6 @@ private:
     void valueTreeRedirected (juce::ValueTree&) override { rebuildSnapshot(); }
 
     SnapshotExchange snapshots;
-    bool holdingSnapshot = false; // set while an edit of many steps runs
+    bool rebuildDeferred = false; // while replacePoints runs: one rebuild at its end
 };
 } // namespace torvane

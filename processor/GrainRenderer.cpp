@@ -4,8 +4,8 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TORVANE_GRAIN_SSE2 1
+#include <emmintrin.h>
+#define TORVANE_GRAIN_SSE2 1
 #endif
 
 namespace torvane
@@ -88,8 +88,8 @@ namespace
             const __m128 taps0 = _mm_loadu_ps (run.frames + offsets[0]), taps1 = _mm_loadu_ps (run.frames + offsets[1]);
             const __m128 taps2 = _mm_loadu_ps (run.frames + offsets[2]), taps3 = _mm_loadu_ps (run.frames + offsets[3]);
 
-            const auto blend = [one] (__m128 now, __m128 next, __m128 f, __m128 gain)
-            { return _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), now), _mm_mul_ps (f, next)), gain); };
+            const auto blend = [one] (__m128 now, __m128 next, __m128 f, __m128 shape)
+            { return _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_sub_ps (one, f), now), _mm_mul_ps (f, next)), shape); };
             const __m128 shaped01 = blend (_mm_movelh_ps (taps0, taps1), _mm_movehl_ps (taps1, taps0),
                                            _mm_unpacklo_ps (fraction, fraction), _mm_unpacklo_ps (w, w));
             const __m128 shaped23 = blend (_mm_movelh_ps (taps2, taps3), _mm_movehl_ps (taps3, taps2),

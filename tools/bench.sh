@@ -84,7 +84,7 @@ medians "$out" | awk -F'\t' -v peerLog="$peerLog" '
     printf "| ours / peer, grain-samples per CPU s |"; for (i = 1; i <= np; ++i) printf " %s |", name[i]; printf "\n|---|"
     for (i = 1; i <= np; ++i) printf "---|"; printf "\n"
   }
-  $4 != "" {
+  $4 != "" && $1 ~ /worst/ {  # the peers render the worst case
     printf "| %s |", $1
     for (i = 1; i <= np; ++i) printf " %.2f× |", $4 / (peer[i] * 1e6)
     printf "\n"
