@@ -25,15 +25,20 @@ void FeedbackFilter::process (float* samples, int numSamples, int stride) noexce
     if (! active)
         return;
 
+    // Locals: the samples may not alias the state, so it stays in registers through the loop.
+    float s1 = z1, s2 = z2;
+    const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
     for (int i = 0; i < numSamples; ++i)
     {
         float& sample = samples[i * stride];
         const float x = sample;
-        const float y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
+        const float y = c0 * x + s1;
+        s1 = c1 * x - d1 * y + s2;
+        s2 = c2 * x - d2 * y;
         sample = y;
     }
+    z1 = s1;
+    z2 = s2;
 
     // Tiny residues are dropped so that the state settles to exact zero; a state that is no
     // longer finite would never recover, so it starts afresh.

@@ -68,6 +68,7 @@ namespace
         const __m128 wetGains = _mm_setr_ps (run.wetLeft, run.wetRight, run.wetLeft, run.wetRight);
         const __m128 feedbackGains = _mm_setr_ps (run.feedbackLeft, run.feedbackRight, run.feedbackLeft, run.feedbackRight);
         const __m128i firstIndex = _mm_set1_epi32 (run.firstIndex);
+        const __m128 scaler = _mm_set1_ps (WindowTable::scale());
 
         // tau counts in floats, exact below 2^24 (the caller keeps grains shorter than that).
         __m128 tau = _mm_add_ps (_mm_set1_ps (static_cast<float> (run.elapsed + begin)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
@@ -78,12 +79,21 @@ namespace
             const __m128i index = _mm_cvttps_epi32 (position); // positions are non-negative
             const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
 
-            alignas (16) int offsets[4];
-            alignas (16) float phases[4];
+            // The window as readUnclamped computes it, its two points gathered per lane.
+            const __m128 phase = _mm_mul_ps (_mm_mul_ps (tau, increment), scaler);
+            const __m128i point = _mm_cvttps_epi32 (phase); // phases lie in 0..1
+            const __m128 between = _mm_sub_ps (phase, _mm_cvtepi32_ps (point));
+
+            alignas (16) int offsets[4], points[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_slli_epi32 (_mm_sub_epi32 (index, firstIndex), 1));
-            _mm_store_ps (phases, _mm_mul_ps (tau, increment));
-            const __m128 w = _mm_setr_ps (window.readUnclamped (phases[0]), window.readUnclamped (phases[1]),
-                                          window.readUnclamped (phases[2]), window.readUnclamped (phases[3]));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (points), point);
+            const auto pairAt = [table = window.data()] (int i)
+            { return _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (table + i)); };
+            const __m128 pairs01 = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt (points[0]), pairAt (points[1])));
+            const __m128 pairs23 = _mm_castsi128_ps (_mm_unpacklo_epi64 (pairAt (points[2]), pairAt (points[3])));
+            const __m128 x0 = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+            const __m128 x1 = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+            const __m128 w = _mm_add_ps (x0, _mm_mul_ps (between, _mm_sub_ps (x1, x0)));
 
             const __m128 taps0 = _mm_loadu_ps (run.frames + offsets[0]), taps1 = _mm_loadu_ps (run.frames + offsets[1]);
             const __m128 taps2 = _mm_loadu_ps (run.frames + offsets[2]), taps3 = _mm_loadu_ps (run.frames + offsets[3]);

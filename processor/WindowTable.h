@@ -25,6 +25,10 @@ public:
         return readUnclamped (clamped);
     }
 
+    // The points and the phase-to-index scale, for readers that gather several phases at once.
+    const float* data() const noexcept { return points.data(); }
+    static constexpr float scale() noexcept { return scaler; }
+
     // For phases known to lie in 0..1.
     float readUnclamped (float x) const noexcept
     {

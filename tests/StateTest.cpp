@@ -124,6 +124,18 @@ TEST_F (StateFixture, dataThatIsNotAStateOfOursChangesNothing)
     }
     hostile.push_back (deeplyNested);
 
+    // An unfinished multi-byte character at the end of an unfinished quoted value: the
+    // framework's XML reader would read past the end of the text.
+    const char brokenUtf8[] = "<savedParameters version=\"1\"><PARAM id=\"dryGain\" value=\"\xc6\xc6\xc6";
+    juce::MemoryBlock unfinished;
+    {
+        juce::MemoryOutputStream out (unfinished, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (sizeof (brokenUtf8) - 1));
+        out.write (brokenUtf8, sizeof (brokenUtf8) - 1);
+    }
+    hostile.push_back (unfinished);
+
     processor.setStateInformation (nullptr, 100);
     processor.setStateInformation (valid.getData(), -5);
     for (const auto& data : hostile)

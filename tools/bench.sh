@@ -3,7 +3,8 @@
 #   --peers         also renders the same worst case with the peer engines in ../shared/peers
 #                   (needs: apt-get install -y csound supercollider-server sox time python3)
 #                   and prints our grain-samples per CPU second as a ratio against theirs
-#   --soak          also runs the hour-long soak render (excluded by default)
+#   --soak          also renders an hour of the worst case with feedback, once, failing if the
+#                   output leaves its bound or memory grows (about 40 CPU seconds)
 #   --reps N        benchmark repetitions (default 5)
 #   --peer-runs N   runs of each peer render (default 5)
 set -euo pipefail
@@ -30,18 +31,18 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j"$(nproc)" --target torvane_bench > /dev/null
 
-filter='-^soak'
-[ "$soak" = 1 ] && filter='.'
 out=$(mktemp /tmp/torvane-bench.XXXXXX.json)
+peerLog=""
+trap 'rm -f "$out" ${peerLog:+"$peerLog"}' EXIT
 echo "== torvane_bench, $reps repetitions, $(date -u +%FT%TZ), load $(cut -d' ' -f1-3 /proc/loadavg)"
-build/bench/torvane_bench --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+build/bench/torvane_bench --benchmark_filter='-^soak' --benchmark_repetitions="$reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json > "$out"
 
-# Google Benchmark's JSON has one key per line: pick the medians' fields.
+# Google Benchmark's JSON has one key per line: pick the medians' fields (the runs, for one).
 medians() {
-  awk -F': ' '
+  awk -F': ' -v single="$((reps == 1))" '
     function value(s) { gsub(/[",]/, "", s); return s }
-    /"name":/ { name = value($2); keep = name ~ /_median$/; if (keep) { sub(/_median$/, "", name); order[++n] = name } }
+    /"name":/ { name = value($2); keep = single || name ~ /_median$/; if (keep) { sub(/_median$/, "", name); order[++n] = name } }
     keep && /"cpu_time":/ { cpu[name] = value($2) }
     keep && /"time_unit":/ { unit[name] = value($2) }
     keep && /"realtime":/ { rt[name] = value($2) }
@@ -66,6 +67,14 @@ table() {
     printf "| %s | %.2f %s | %s | %s | %s |\n", $1, t[1], t[2], rt, gs, gr }'
 }
 table
+
+if [ "$soak" = 1 ]; then
+  echo
+  echo "== soak: an hour of the worst case with feedback, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  soakLog=$(build/bench/torvane_bench --benchmark_filter='^soak' 2>&1)
+  echo "$soakLog" | grep '^soak'
+  if echo "$soakLog" | grep -q 'ERROR OCCURRED'; then exit 1; fi
+fi
 
 [ "$peers" = 1 ] || exit 0
 

@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::MemoryBlock wrapped;
     if (size > 0 && data[0] == '<')
     {
-        juce::MemoryOutputStream out (wrapped, false);
-        out.writeInt (0x21324356);
-        out.writeInt (static_cast<int> (size));
-        out.write (data, size);
+        {
+            juce::MemoryOutputStream out (wrapped, false);
+            out.writeInt (0x21324356);
+            out.writeInt (static_cast<int> (size));
+            out.write (data, size);
+        } // the stream trims the block when it goes
         data = static_cast<const std::uint8_t*> (wrapped.getData());
         size = wrapped.getSize();
     }
