@@ -10,7 +10,8 @@ RandomSource::RandomSource() noexcept { setSeedRandomly(); }
 void RandomSource::setSeed (std::uint64_t seed) noexcept
 {
     // splitmix64 spreads any seed, 0 included, over the whole state.
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         std::uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;

@@ -7,14 +7,14 @@ namespace torvane
 // One slot of the grain pool: a windowed, pitch-shifted read of the history.
 struct Grain
 {
-    int length = 0;          // output samples
-    int elapsed = 0;         // output samples already rendered
-    int startOffset = 0;     // where in the current block the next output sample goes
-    int readStart = 0;       // history index of the first source sample
-    int window = 0;          // window table 0..4
+    int length = 0;      // output samples
+    int elapsed = 0;     // output samples already rendered
+    int startOffset = 0; // where in the current block the next output sample goes
+    int readStart = 0;   // history index of the first source sample
+    int window = 0;      // window table 0..4
     float windowIncrement = 0.0f;
     float gain = 0.0f;
-    float rate = 0.0f;       // source samples per output sample; negative plays backwards
+    float rate = 0.0f; // source samples per output sample; negative plays backwards
     float feedbackGain = 0.0f;
     float panLeft = 0.0f;
     float panRight = 0.0f;

@@ -138,20 +138,21 @@ void GrainRenderer::renderGrain (const Grain& grain, const WindowTable& window, 
     if (count <= 0 || h <= 0)
         return;
 
-    Run run { target.history,
-              0,
-              grain.rate,
-              static_cast<float> (grain.readStart + h),
-              grain.windowIncrement,
-              grain.gain * grain.panLeft,
-              grain.gain * grain.panRight,
-              grain.gain * grain.panLeft * grain.feedbackGain,
-              grain.gain * grain.panRight * grain.feedbackGain,
-              grain.elapsed };
+    Run run {target.history,
+             0,
+             grain.rate,
+             static_cast<float> (grain.readStart + h),
+             grain.windowIncrement,
+             grain.gain * grain.panLeft,
+             grain.gain * grain.panRight,
+             grain.gain * grain.panLeft * grain.feedbackGain,
+             grain.gain * grain.panRight * grain.feedbackGain,
+             grain.elapsed};
 
     // Source positions are kept non-negative (a grain older than a drop in sample rate may reach
     // back further than the new ring): whole rings added change no index modulo the ring.
-    const float lowest = std::min (run.rate * static_cast<float> (run.elapsed), run.rate * static_cast<float> (run.elapsed + count)) + run.base;
+    const float lowest =
+        std::min (run.rate * static_cast<float> (run.elapsed), run.rate * static_cast<float> (run.elapsed + count)) + run.base;
     if (lowest < 0.0f)
         run.base += static_cast<float> (h) * std::ceil (-lowest / static_cast<float> (h) + 1.0f);
 

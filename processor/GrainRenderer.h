@@ -15,8 +15,8 @@ public:
     {
         const float* history = nullptr; // interleaved frames with one guard frame
         int historyLength = 0;
-        float* wet = nullptr;           // numSamples interleaved frames
-        float* feedback = nullptr;      // numSamples interleaved frames
+        float* wet = nullptr;      // numSamples interleaved frames
+        float* feedback = nullptr; // numSamples interleaved frames
         int numSamples = 0;
     };
 

@@ -20,7 +20,7 @@ GrainScheduler::Timing GrainScheduler::timingFor (float grainLength, float grain
     const float ratio = lengthSamples / density;
     // Below 5 kHz the interval would round to 0; the guard also catches NaN.
     const int interval = ratio >= 1.0f ? static_cast<int> (std::lround (ratio)) : 1;
-    return { std::max (1, static_cast<int> (lengthSamples)), density, interval };
+    return {std::max (1, static_cast<int> (lengthSamples)), density, interval};
 }
 
 int GrainScheduler::readStartFor (float position, float rate, int length, const Block& block) noexcept
@@ -32,8 +32,10 @@ int GrainScheduler::readStartFor (float position, float rate, int length, const 
     // A grain never reads past the newest input (a forward grain reads ahead of its start), and
     // never from input older than the ring holds when the grain ends (one block's margin, as the
     // ring moves on while the grain plays).
-    const int minDelay = static_cast<int> (block.freeze * lengthF * rate + static_cast<float> (std::max (extra, 0) + block.numSamples));
-    const int maxDelay = h - static_cast<int> ((1.0f - block.freeze) * static_cast<float> (block.numSamples)) + std::min (extra, 0);
+    const int minDelay =
+        static_cast<int> (block.freeze * lengthF * rate + static_cast<float> (std::max (extra, 0) + block.numSamples));
+    const int maxDelay =
+        h - static_cast<int> ((1.0f - block.freeze) * static_cast<float> (block.numSamples)) + std::min (extra, 0);
     const int wanted = static_cast<int> (position * static_cast<float> (h));
     const int delay = wanted < minDelay ? minDelay : std::min (wanted, maxDelay);
 
@@ -67,7 +69,7 @@ void GrainScheduler::startGrain (const Block& block, int startOffset, int length
     {
         ValueTreeControl::SnapshotReader positionPoints (lines.position);
         // The weights use the LFO values the previous grain start left.
-        const PositionDistribution::Modulation modulation { lines.position.offsetParameter.get(), lfo1.value, lfo2.value };
+        const PositionDistribution::Modulation modulation {lines.position.offsetParameter.get(), lfo1.value, lfo2.value};
         if (! distribution.draw (*positionPoints, modulation, random, position))
             return;
     }

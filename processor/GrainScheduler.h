@@ -27,13 +27,13 @@ public:
     struct Block
     {
         int numSamples = 0;
-        float freeze = 0.0f;    // 0 or 1, held for the block
+        float freeze = 0.0f; // 0 or 1, held for the block
         int sampleRate = 0;
         int historyLength = 0;
-        int writePosition = 0;  // after this block's write-back
-        float grainLength = 0;  // parameter values, 0..1
+        int writePosition = 0; // after this block's write-back
+        float grainLength = 0; // parameter values, 0..1
         float grainDensity = 0;
-        float grainWindow = 0;  // 0..4
+        float grainWindow = 0; // 0..4
     };
 
     GrainScheduler (Lines lines, LFO& lfo1, LFO& lfo2, RandomSource& random) noexcept;

@@ -13,9 +13,9 @@ namespace torvane
 {
 Granulator::Granulator()
     : windowTables (makeWindowTables()),
-      scheduler ({ positionLine, gainLine, panLine, reverseLine, pitchLine, feedbackLine }, lfo1, lfo2, random)
+      scheduler ({positionLine, gainLine, panLine, reverseLine, pitchLine, feedbackLine}, lfo1, lfo2, random)
 {
-    for (auto* line : { &positionLine, &gainLine, &panLine, &reverseLine, &pitchLine, &feedbackLine })
+    for (auto* line : {&positionLine, &gainLine, &panLine, &reverseLine, &pitchLine, &feedbackLine})
     {
         line->lfo1Source = &lfo1;
         line->lfo2Source = &lfo2;
@@ -26,7 +26,7 @@ Granulator::Granulator()
 
 void Granulator::connect (juce::AudioProcessorValueTreeState& state)
 {
-    for (auto [lfo, n] : { std::pair { &lfo1, 1 }, std::pair { &lfo2, 2 } })
+    for (auto [lfo, n] : {std::pair {&lfo1, 1}, std::pair {&lfo2, 2}})
         lfo->setParameters (LiveValue::of (state, ids::lfo (n, "rate")), LiveValue::of (state, ids::lfo (n, "syncRate")),
                             LiveValue::of (state, ids::lfo (n, "sync")), LiveValue::of (state, ids::lfo (n, "phase")),
                             LiveValue::of (state, ids::lfo (n, "waveform")));
@@ -52,7 +52,8 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 {
     // Rates beyond any real interface are taken as the highest one, so the ring stays allocatable.
     constexpr double highestSampleRate = 1536000.0;
-    hostSampleRate = std::isfinite (newHostSampleRate) && newHostSampleRate > 0.0 ? std::min (newHostSampleRate, highestSampleRate) : 0.0;
+    hostSampleRate =
+        std::isfinite (newHostSampleRate) && newHostSampleRate > 0.0 ? std::min (newHostSampleRate, highestSampleRate) : 0.0;
     sampleRate = static_cast<int> (hostSampleRate);
     maximumBlockSize = std::max (1, maximumBlockSizeToUse);
     blockSize = maximumBlockSize;
@@ -90,7 +91,7 @@ void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannel
 {
     const int numSamples = buffer.getNumSamples();
     lastHostBlockLength = numSamples;
-    numOutputChannels = std::min ({ numOutputChannels, buffer.getNumChannels(), InputHistory::numChannels });
+    numOutputChannels = std::min ({numOutputChannels, buffer.getNumChannels(), InputHistory::numChannels});
     if (! isPrepared() || numOutputChannels <= 0)
         return;
 
@@ -109,7 +110,8 @@ void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannel
     }
 }
 
-void Granulator::processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept
+void Granulator::processChunk (float* const* channels, int numOutputChannels, int numSamples,
+                               const HostPosition& position) noexcept
 {
     // A block of a new length re-times the freeze fade before anything uses it.
     if (numSamples != blockSize)
@@ -146,7 +148,8 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
     scheduler.startGrains (block, grains);
 
     std::fill (wet.begin(), wet.begin() + 2 * numSamples, 0.0f);
-    GrainRenderer::render (grains, windowTables, { history.getFrames(), history.getLength(), wet.data(), history.getFeedback(), numSamples });
+    GrainRenderer::render (grains, windowTables,
+                           {history.getFrames(), history.getLength(), wet.data(), history.getFeedback(), numSamples});
     if (numOutputChannels == 1) // a mono output feeds back its own channel only
         for (int i = 0; i < numSamples; ++i)
             history.getFeedback()[2 * i + 1] = 0.0f;

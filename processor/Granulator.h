@@ -68,15 +68,15 @@ public:
     const juce::LinearSmoothedValue<float>& getWetGain() const noexcept { return wetGain.getSmoother(); }
     const WindowTables& getWindowTables() const noexcept { return windowTables; }
 
-    ValueTreeControl positionLine { "position" }, gainLine { "gain" }, panLine { "pan" }, reverseLine { "reverse" },
-        pitchLine { "pitch" }, feedbackLine { "feedback" };
+    ValueTreeControl positionLine {"position"}, gainLine {"gain"}, panLine {"pan"}, reverseLine {"reverse"}, pitchLine {"pitch"},
+        feedbackLine {"feedback"};
     RandomSource random;
-    LFO lfo1 { random }, lfo2 { random };
+    LFO lfo1 {random}, lfo2 {random};
 
     // Published for the editor: written on the audio thread, read on the message thread.
-    std::atomic<int> beatsPerBar { 5 };
-    std::atomic<float> timelineBeats { 50.0f };
-    std::atomic<bool> transportRestarted { false };
+    std::atomic<int> beatsPerBar {5};
+    std::atomic<float> timelineBeats {50.0f};
+    std::atomic<bool> transportRestarted {false};
 
 private:
     void processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept;

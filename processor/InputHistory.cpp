@@ -4,8 +4,8 @@
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define TORVANE_SSE2 1
+#include <emmintrin.h>
+#define TORVANE_SSE2 1
 #endif
 
 namespace torvane
@@ -151,8 +151,8 @@ namespace
             peak = _mm_max_ps (peak, _mm_and_ps (_mm_loadu_ps (frames + 2 * i), absMask));
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, peak);
-        left = std::max ({ left, lanes[0], lanes[2] });
-        right = std::max ({ right, lanes[1], lanes[3] });
+        left = std::max ({left, lanes[0], lanes[2]});
+        right = std::max ({right, lanes[1], lanes[3]});
 #endif
         for (; i < end; ++i)
         {

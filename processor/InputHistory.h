@@ -44,7 +44,10 @@ public:
     const float* getFrames() const noexcept { return frames.data(); }
 
     float* getFeedback() noexcept { return feedback.data(); } // interleaved, one block
-    float getFeedbackSample (int channel, int index) const noexcept { return feedback[static_cast<size_t> (2 * index + channel)]; }
+    float getFeedbackSample (int channel, int index) const noexcept
+    {
+        return feedback[static_cast<size_t> (2 * index + channel)];
+    }
 
     // Peak magnitude of the newest 100 ms of one channel, published after every write; 0 while
     // the ring holds nothing written since it was cleared. Safe from any thread.

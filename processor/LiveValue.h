@@ -21,7 +21,7 @@ public:
         auto* parameter = state.getParameter (id);
         jassert (parameter != nullptr);
         const float fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        return { state.getRawParameterValue (id), fallback };
+        return {state.getRawParameterValue (id), fallback};
     }
 
     float get() const noexcept

@@ -23,9 +23,8 @@ float normalisedToGain (float v) noexcept
     return v < 0.1f ? 10.0f * v * base : base;
 }
 
-const std::array<const char*, 17> syncRateNames { "8 bars", "6 bars", "4 bars", "3 bars", "2 bars", "1 bar",
-                                                  "1/2",    "1/3",    "1/4",    "1/6",    "1/8",    "1/12",
-                                                  "1/16",   "1/24",   "1/32",   "1/48",   "1/64" };
+const std::array<const char*, 17> syncRateNames {"8 bars", "6 bars", "4 bars", "3 bars", "2 bars", "1 bar", "1/2",  "1/3", "1/4",
+                                                 "1/6",    "1/8",    "1/12",   "1/16",   "1/24",   "1/32",  "1/48", "1/64"};
 
 double leadingNumber (const juce::String& text)
 {
@@ -34,7 +33,8 @@ double leadingNumber (const juce::String& text)
     auto s = text.trimStart().toStdString();
     std::string number;
     size_t i = 0;
-    auto digits = [&] {
+    auto digits = [&]
+    {
         size_t n = 0;
         while (i < s.size() && std::isdigit (static_cast<unsigned char> (s[i])))
         {
@@ -75,10 +75,7 @@ double leadingNumber (const juce::String& text)
 
 namespace text
 {
-    juce::String decibels (float v)
-    {
-        return juce::String (20.0f * std::log10 (normalisedToGain (v)), 1) + "dB";
-    }
+    juce::String decibels (float v) { return juce::String (20.0f * std::log10 (normalisedToGain (v)), 1) + "dB"; }
 
     float decibelsToValue (const juce::String& t)
     {
@@ -118,7 +115,10 @@ namespace text
         return syncRateNames[static_cast<size_t> (index)];
     }
 
-    juce::String degrees (float v) { return juce::String (v * 360.0f - 180.0f, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")); }
+    juce::String degrees (float v)
+    {
+        return juce::String (v * 360.0f - 180.0f, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
+    }
     float degreesToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) + 180.0) / 360.0, 0.0f, 1.0f); }
 
     juce::String normalised (float normalisedValue) { return juce::String (normalisedValue, 2); }

@@ -21,18 +21,18 @@ double leadingNumber (const juce::String& text);
 // Every parse returns a finite value within its parameter's range.
 namespace text
 {
-    juce::String decibels (float v);            // T1
+    juce::String decibels (float v);             // T1
     float decibelsToValue (const juce::String&); // P1
-    juce::String milliseconds (float v);        // T2
+    juce::String milliseconds (float v);         // T2
     float millisecondsToValue (const juce::String&);
-    juce::String density (float v);             // T3
+    juce::String density (float v); // T3
     float densityToValue (const juce::String&);
-    juce::String onOff (float v);               // T4
+    juce::String onOff (float v); // T4
     float onOffToValue (const juce::String&);
-    juce::String hertz (float v);               // T5
+    juce::String hertz (float v); // T5
     float hertzToValue (const juce::String&);
-    juce::String syncRate (float v);            // T6
-    juce::String degrees (float v);             // T7
+    juce::String syncRate (float v); // T6
+    juce::String degrees (float v);  // T7
     float degreesToValue (const juce::String&);
     juce::String normalised (float normalisedValue); // the framework's plain text: 2 decimals
     float plainNumberToValue (const juce::String&, float rangeStart, float rangeEnd);

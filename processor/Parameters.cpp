@@ -16,13 +16,9 @@ namespace
         bool automatable = true, discrete = false, boolean = false;
     };
 
-    std::unique_ptr<Parameter> makeParameter (const juce::String& id,
-                                              const juce::String& name,
-                                              juce::NormalisableRange<float> range,
-                                              float defaultValue,
-                                              ToText toText,
-                                              FromText fromText,
-                                              Flags flags)
+    std::unique_ptr<Parameter> makeParameter (const juce::String& id, const juce::String& name,
+                                              juce::NormalisableRange<float> range, float defaultValue, ToText toText,
+                                              FromText fromText, Flags flags)
     {
         // A parameter without its own texts shows its normalised value with 2 decimals and
         // reads typed text as a plain number in range units.
@@ -38,10 +34,10 @@ namespace
                               .withAutomatable (flags.automatable)
                               .withDiscrete (flags.discrete)
                               .withBoolean (flags.boolean);
-        return std::make_unique<Parameter> (juce::ParameterID { id, parameterVersion }, name, range, defaultValue, attributes);
+        return std::make_unique<Parameter> (juce::ParameterID {id, parameterVersion}, name, range, defaultValue, attributes);
     }
 
-    juce::NormalisableRange<float> unitRange (float interval = 0.0f) { return { 0.0f, 1.0f, interval }; }
+    juce::NormalisableRange<float> unitRange (float interval = 0.0f) { return {0.0f, 1.0f, interval}; }
 } // namespace
 
 juce::String ids::lfo (int n, const char* suffix) { return "lfo" + juce::String (n) + suffix; }
@@ -49,28 +45,37 @@ juce::String ids::lfo (int n, const char* suffix) { return "lfo" + juce::String 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const Flags continuous {}, stepped { true, true, false }, toggle { true, true, true };
+    const Flags continuous {}, stepped {true, true, false}, toggle {true, true, true};
 
-    layout.add (makeParameter (ids::dryGain, "Dry Signal Gain", unitRange(), 0.0f, text::decibels, text::decibelsToValue, continuous));
-    layout.add (makeParameter (ids::wetGain, "Wet Signal Gain", unitRange(), 0.85f, text::decibels, text::decibelsToValue, continuous));
-    layout.add (makeParameter (ids::grainLength, "Grain Length", unitRange(), 24.0f / 49.0f, text::milliseconds, text::millisecondsToValue, continuous));
-    layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density, text::densityToValue, continuous));
-    layout.add (makeParameter (ids::grainWindow, "Grain Window", { 0.0f, 4.0f, 1.0f }, 0.0f, nullptr, nullptr, { false, false, false }));
+    layout.add (
+        makeParameter (ids::dryGain, "Dry Signal Gain", unitRange(), 0.0f, text::decibels, text::decibelsToValue, continuous));
+    layout.add (
+        makeParameter (ids::wetGain, "Wet Signal Gain", unitRange(), 0.85f, text::decibels, text::decibelsToValue, continuous));
+    layout.add (makeParameter (ids::grainLength, "Grain Length", unitRange(), 24.0f / 49.0f, text::milliseconds,
+                               text::millisecondsToValue, continuous));
+    layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density,
+                               text::densityToValue, continuous));
+    layout.add (
+        makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, nullptr, nullptr, {false, false, false}));
     layout.add (makeParameter (ids::freeze, "Freeze", unitRange (1.0f), 0.0f, text::onOff, text::onOffToValue, toggle));
 
     for (int n = 1; n <= 2; ++n)
     {
         const auto prefix = "LFO " + juce::String (n);
-        layout.add (makeParameter (ids::lfo (n, "rate"), prefix + " Rate", unitRange(), 0.2126644f, text::hertz, text::hertzToValue, continuous));
-        layout.add (makeParameter (ids::lfo (n, "syncRate"), prefix + " Sync Rate", unitRange (0.0625f), 0.5f, text::syncRate, nullptr, stepped));
+        layout.add (makeParameter (ids::lfo (n, "rate"), prefix + " Rate", unitRange(), 0.2126644f, text::hertz,
+                                   text::hertzToValue, continuous));
+        layout.add (makeParameter (ids::lfo (n, "syncRate"), prefix + " Sync Rate", unitRange (0.0625f), 0.5f, text::syncRate,
+                                   nullptr, stepped));
         layout.add (makeParameter (ids::lfo (n, "sync"), prefix + " Sync", unitRange (1.0f), 0.0f, nullptr, nullptr, toggle));
-        layout.add (makeParameter (ids::lfo (n, "phase"), prefix + " Phase", unitRange(), 0.5f, text::degrees, text::degreesToValue, continuous));
-        layout.add (makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, nullptr, nullptr, stepped));
+        layout.add (makeParameter (ids::lfo (n, "phase"), prefix + " Phase", unitRange(), 0.5f, text::degrees,
+                                   text::degreesToValue, continuous));
+        layout.add (
+            makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, nullptr, nullptr, stepped));
     }
 
-    const std::pair<const char*, const char*> offsets[] { { ids::positionOffset, "Position Offset" }, { ids::gainOffset, "Gain Offset" },
-                                                          { ids::panOffset, "Pan Offset" },           { ids::reverseOffset, "Reverse Offset" },
-                                                          { ids::pitchOffset, "Pitch Offset" },       { ids::feedbackOffset, "Feedback Offset" } };
+    const std::pair<const char*, const char*> offsets[] {
+        {ids::positionOffset, "Position Offset"}, {ids::gainOffset, "Gain Offset"},   {ids::panOffset, "Pan Offset"},
+        {ids::reverseOffset, "Reverse Offset"},   {ids::pitchOffset, "Pitch Offset"}, {ids::feedbackOffset, "Feedback Offset"}};
     for (const auto& [id, name] : offsets)
         layout.add (makeParameter (id, name, unitRange(), 0.5f, nullptr, nullptr, continuous));
 

@@ -10,11 +10,11 @@ namespace torvane::pluginState
 {
 namespace
 {
-    const juce::Identifier versionId { "version" };
-    const juce::Identifier linesId { "lines" };
-    const juce::Identifier paramId { "PARAM" };
-    const juce::Identifier idId { "id" };
-    const juce::Identifier valueId { "value" };
+    const juce::Identifier versionId {"version"};
+    const juce::Identifier linesId {"lines"};
+    const juce::Identifier paramId {"PARAM"};
+    const juce::Identifier idId {"id"};
+    const juce::Identifier valueId {"value"};
 
     double finiteOr (const juce::var& value, double fallback)
     {
@@ -51,9 +51,9 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
 {
-    constexpr juce::uint32 magic = 0x21324356;          // the framework's binary XML marker
-    constexpr int largestState = 16 * 1024 * 1024;       // ours are a few kilobytes
-    constexpr int deepestNesting = 32;                   // ours nest four levels deep
+    constexpr juce::uint32 magic = 0x21324356;     // the framework's binary XML marker
+    constexpr int largestState = 16 * 1024 * 1024; // ours are a few kilobytes
+    constexpr int deepestNesting = 32;             // ours nest four levels deep
     if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > largestState || juce::ByteOrder::littleEndianInt (data) != magic)
         return {};
 
@@ -73,7 +73,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
     {
         if (text[i] == '<' && i + 1 < textLength && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
             depth++;
-        else if ((text[i] == '<' && i + 1 < textLength && text[i + 1] == '/') || (text[i] == '/' && i + 1 < textLength && text[i + 1] == '>'))
+        else if ((text[i] == '<' && i + 1 < textLength && text[i + 1] == '/') ||
+                 (text[i] == '/' && i + 1 < textLength && text[i + 1] == '>'))
             depth--;
         if (depth > deepestNesting)
             return {};
@@ -112,12 +113,11 @@ juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifi
     {
         if (! child.hasType (lineIds::point))
             continue;
-        auto read = [&] (const juce::Identifier& name, double low, double high) {
-            return juce::jlimit (low, high, finiteOr (child.getProperty (name), 0.0));
-        };
-        points.push_back ({ read (lineIds::x, 0.0, 1.0), read (lineIds::y, 0.0, 1.0), read (lineIds::offset, -1.0, 1.0),
-                            read (lineIds::random, 0.0, 1.0), read (lineIds::lfo1, -1.0, 1.0), read (lineIds::lfo2, -1.0, 1.0),
-                            static_cast<bool> (finiteOr (child.getProperty (lineIds::lockX), 0.0) != 0.0) });
+        auto read = [&] (const juce::Identifier& name, double low, double high)
+        { return juce::jlimit (low, high, finiteOr (child.getProperty (name), 0.0)); };
+        points.push_back ({read (lineIds::x, 0.0, 1.0), read (lineIds::y, 0.0, 1.0), read (lineIds::offset, -1.0, 1.0),
+                           read (lineIds::random, 0.0, 1.0), read (lineIds::lfo1, -1.0, 1.0), read (lineIds::lfo2, -1.0, 1.0),
+                           static_cast<bool> (finiteOr (child.getProperty (lineIds::lockX), 0.0) != 0.0)});
     }
     if (points.size() < 2)
         return {};
@@ -149,7 +149,8 @@ juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifi
     return line;
 }
 
-std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters, const Lines& lines)
+std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
+                                  const Lines& lines)
 {
     if (! saved.hasType (parameters.state.getType()))
         return std::nullopt;

@@ -30,12 +30,13 @@ namespace pluginState
 
     struct Restored
     {
-        juce::ValueTree parameters;         // "savedParameters" with one PARAM per parameter
+        juce::ValueTree parameters;           // "savedParameters" with one PARAM per parameter
         std::array<juce::ValueTree, 6> lines; // validated points; invalid trees for lines to reset
     };
 
     // A checked copy of a saved state, or nothing if the data cannot be taken as one.
-    std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters, const Lines& lines);
+    std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
+                                      const Lines& lines);
 
     // The XML inside the framework's binary wrapping, or nothing for data that is not such XML.
     // Refuses deeply nested text before parsing it: the parser recurses once per level.

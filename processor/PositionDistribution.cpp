@@ -15,15 +15,16 @@ void PositionDistribution::weigh (const LineSnapshot& line, const Modulation& mo
         const float left = line.points[static_cast<size_t> (std::max (i - 1, 0))].x;
         const float right = line.points[static_cast<size_t> (std::min (i + 1, n - 1))].x;
         const float width = std::max (std::min (right - left, 1.0f), 0.001f);
-        const float value = point.y + (modulation.offsetParameter - 0.5f) * point.offset + point.lfo1 * modulation.lfo1
-                            + point.lfo2 * modulation.lfo2;
+        const float value = point.y + (modulation.offsetParameter - 0.5f) * point.offset + point.lfo1 * modulation.lfo1 +
+                            point.lfo2 * modulation.lfo2;
         widths[static_cast<size_t> (i)] = width;
         areas[static_cast<size_t> (i)] = width * value;
         totalArea += width * value;
     }
 }
 
-bool PositionDistribution::draw (const LineSnapshot& line, const Modulation& modulation, RandomSource& random, float& position) noexcept
+bool PositionDistribution::draw (const LineSnapshot& line, const Modulation& modulation, RandomSource& random,
+                                 float& position) noexcept
 {
     weigh (line, modulation);
 

@@ -25,6 +25,6 @@ private:
     void takeUpTarget() noexcept;
 
     juce::LinearSmoothedValue<float> smoother;
-    std::atomic<float> target { 0.0f };
+    std::atomic<float> target {0.0f};
 };
 } // namespace torvane

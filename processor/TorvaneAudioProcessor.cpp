@@ -24,10 +24,7 @@ TorvaneAudioProcessor::~TorvaneAudioProcessor()
     parameters.removeParameterListener (ids::wetGain, this);
 }
 
-juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
 bool TorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
@@ -74,7 +71,7 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, f
 pluginState::Lines TorvaneAudioProcessor::lines() noexcept
 {
     auto& g = granulator;
-    return { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine };
+    return {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine};
 }
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -100,7 +97,4 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 }
 } // namespace torvane
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new torvane::TorvaneAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new torvane::TorvaneAudioProcessor(); }

@@ -7,8 +7,7 @@
 
 namespace torvane
 {
-class TorvaneAudioProcessor : public juce::AudioProcessor,
-                              private juce::AudioProcessorValueTreeState::Listener
+class TorvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     TorvaneAudioProcessor();

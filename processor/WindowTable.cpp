@@ -8,12 +8,18 @@ float windowShape (int shape, float x) noexcept
 {
     switch (shape)
     {
-        case 0: return 0.5f * (1.0f - std::cos (2.0f * 3.14159265358979f * x));
-        case 1: return x < 0.5f ? 2.0f * x : 2.0f * (1.0f - x);
-        case 2: return x < 0.95f ? x / 0.95f : (1.0f - x) / 0.05f;
-        case 3: return x < 0.05f ? x / 0.05f : (1.0f - x) / 0.95f;
-        case 4: return x < 0.05f ? x / 0.05f : (x > 0.95f ? (1.0f - x) / 0.05f : 1.0f);
-        default: return 0.0f;
+        case 0:
+            return 0.5f * (1.0f - std::cos (2.0f * 3.14159265358979f * x));
+        case 1:
+            return x < 0.5f ? 2.0f * x : 2.0f * (1.0f - x);
+        case 2:
+            return x < 0.95f ? x / 0.95f : (1.0f - x) / 0.05f;
+        case 3:
+            return x < 0.05f ? x / 0.05f : (1.0f - x) / 0.95f;
+        case 4:
+            return x < 0.05f ? x / 0.05f : (x > 0.95f ? (1.0f - x) / 0.05f : 1.0f);
+        default:
+            return 0.0f;
     }
 }
 

@@ -24,7 +24,8 @@ juce::AudioBuffer<float> fixedInput (int numSamples)
         const double t = i / 44100.0;
         auto envelope = [] (double since, double decay) { return (1.0 - std::exp (-since / 0.003)) * std::exp (-decay * since); };
         const double pluck = std::sin (2 * juce::MathConstants<double>::pi * 220.0 * t) * envelope (std::fmod (t, 0.75), 3.0);
-        const double high = std::sin (2 * juce::MathConstants<double>::pi * 330.0 * t) * envelope (std::fmod (t + 0.37, 0.5), 5.0);
+        const double high =
+            std::sin (2 * juce::MathConstants<double>::pi * 330.0 * t) * envelope (std::fmod (t + 0.37, 0.5), 5.0);
         const double chirp = std::sin (2 * juce::MathConstants<double>::pi * (900.0 * t - 150.0 * t * t)) * 0.2;
         const double fadeIn = std::min (1.0, t / 0.01);
         input.setSample (0, i, static_cast<float> (fadeIn * (0.4 * pluck + 0.2 * high + chirp)));
@@ -41,7 +42,7 @@ TEST_F (EngineFixture, goldenRenderMatchesTheStoredReference)
     setParameter ("dryGain", 0.0f);
     setParameter ("lfo1rate", 0.3f);
     auto& e = engine();
-    setPoints (e.positionLine, { { 0.0f, 1.0f }, { 0.15f, 0.6f }, { 0.3f, 0.0f }, { 1.0f, 0.0f } });
+    setPoints (e.positionLine, {{0.0f, 1.0f}, {0.15f, 0.6f}, {0.3f, 0.0f}, {1.0f, 0.0f}});
     e.pitchLine.tree.getChild (0).setProperty ("random", 0.5, nullptr);
     e.reverseLine.tree.getChild (0).setProperty ("y", 0.3, nullptr);
     e.feedbackLine.tree.getChild (1).setProperty ("y", 0.75, nullptr);
@@ -70,7 +71,8 @@ TEST_F (EngineFixture, goldenRenderMatchesTheStoredReference)
     {
         reference.deleteFile();
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (reference), 44100.0, 2, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (reference), 44100.0, 2, 32, {}, 0));
         ASSERT_NE (writer, nullptr);
         writer->writeFromAudioSampleBuffer (output, 0, length);
         GTEST_SKIP() << "stored a new reference in " << reference.getFullPathName();

@@ -1,5 +1,5 @@
-#include "EngineFixture.h"
 #include "processor/GrainScheduler.h"
+#include "EngineFixture.h"
 #include "processor/PositionDistribution.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@ TEST (GrainTiming, lengthDensityAndInterval)
         int expectedInterval;
     };
     const Case table[] {
-        { 0.0f, 0.0f, 44100, 441, 1.0f, 441 },       // 10 ms, one grain at a time
-        { 1.0f, 1.0f, 44100, 22050, 100.0f, 221 },   // 220.5 rounds away from zero
-        { 24.0f / 49.0f, 49.0f / 99.0f, 48000, 12000, 50.0f, 240 },
-        { 0.0f, 1.0f, 4000, 40, 100.0f, 1 },         // below 5 kHz the interval is raised to 1
-        { 0.0f, 1.0f, 1, 1, 100.0f, 1 },
+        {0.0f, 0.0f, 44100, 441, 1.0f, 441},     // 10 ms, one grain at a time
+        {1.0f, 1.0f, 44100, 22050, 100.0f, 221}, // 220.5 rounds away from zero
+        {24.0f / 49.0f, 49.0f / 99.0f, 48000, 12000, 50.0f, 240},
+        {0.0f, 1.0f, 4000, 40, 100.0f, 1}, // below 5 kHz the interval is raised to 1
+        {0.0f, 1.0f, 1, 1, 100.0f, 1},
     };
     for (const auto& c : table)
     {
@@ -50,14 +50,14 @@ TEST (GrainReadStart, staysBetweenTheNewestInputAndTheOldestThatLastsTheGrain)
         int length, expectedDelay;
     };
     const Case table[] {
-        { 0.0f, 1.0f, 0.0f, 441, 512 },                   // newest: one block back
-        { 0.0f, 2.0f, 0.0f, 441, 441 + 512 },             // reading ahead needs the extra samples
-        { 0.5f, 1.0f, 0.0f, 441, 220500 },
-        { 1.0f, 1.0f, 0.0f, 441, h - 512 },               // oldest, with a block's margin
-        { 1.0f, 0.5f, 0.0f, 440, h - 512 - 220 },          // slower grains read fewer samples
-        { 1.0f, -1.0f, 0.0f, 441, h - 512 - 882 },         // backwards
-        { 0.0f, 1.0f, 1.0f, 441, 441 + 512 },             // frozen: the whole grain lies behind
-        { 1.0f, 1.0f, 1.0f, 441, h },                     // frozen: nothing moves, no margin needed
+        {0.0f, 1.0f, 0.0f, 441, 512},       // newest: one block back
+        {0.0f, 2.0f, 0.0f, 441, 441 + 512}, // reading ahead needs the extra samples
+        {0.5f, 1.0f, 0.0f, 441, 220500},
+        {1.0f, 1.0f, 0.0f, 441, h - 512},        // oldest, with a block's margin
+        {1.0f, 0.5f, 0.0f, 440, h - 512 - 220},  // slower grains read fewer samples
+        {1.0f, -1.0f, 0.0f, 441, h - 512 - 882}, // backwards
+        {0.0f, 1.0f, 1.0f, 441, 441 + 512},      // frozen: the whole grain lies behind
+        {1.0f, 1.0f, 1.0f, 441, h},              // frozen: nothing moves, no margin needed
     };
     for (const auto& c : table)
     {
@@ -77,10 +77,11 @@ TEST (PositionDraw, followsTheLineReadAsADensity)
 {
     // Density is the straight-line interpolation of the points' values.
     LineSnapshot line;
-    const std::pair<float, float> points[] { { 0.0f, 0.2f }, { 0.3f, 1.0f }, { 0.5f, 0.0f }, { 0.8f, 0.6f }, { 1.0f, 0.1f } };
+    const std::pair<float, float> points[] {{0.0f, 0.2f}, {0.3f, 1.0f}, {0.5f, 0.0f}, {0.8f, 0.6f}, {1.0f, 0.1f}};
     for (auto [x, y] : points)
-        line.points[static_cast<size_t> (line.numPoints++)] = { x, y, 0, 0, 0, 0, false };
-    auto density = [&] (float x) {
+        line.points[static_cast<size_t> (line.numPoints++)] = {x, y, 0, 0, 0, 0, false};
+    auto density = [&] (float x)
+    {
         for (int i = 1; i < line.numPoints; ++i)
         {
             const auto& a = line.points[static_cast<size_t> (i - 1)];
@@ -134,9 +135,9 @@ TEST (PositionDraw, aLineAtZeroDrawsNothingAndTheDefaultStaysNearTheNewestInput)
 
     LineSnapshot defaults;
     defaults.numPoints = 3;
-    defaults.points[0] = { 0.0f, 1.0f, 0, 0, 0, 0, true };
-    defaults.points[1] = { 0.1f, 0.0f, 0, 0, 0, 0, false };
-    defaults.points[2] = { 1.0f, 0.0f, 0, 0, 0, 0, true };
+    defaults.points[0] = {0.0f, 1.0f, 0, 0, 0, 0, true};
+    defaults.points[1] = {0.1f, 0.0f, 0, 0, 0, 0, false};
+    defaults.points[2] = {1.0f, 0.0f, 0, 0, 0, 0, true};
     for (int i = 0; i < 10000; ++i)
     {
         ASSERT_TRUE (distribution.draw (defaults, {}, random, position));
@@ -148,7 +149,7 @@ TEST (PositionDraw, aLineAtZeroDrawsNothingAndTheDefaultStaysNearTheNewestInput)
 
     // The offset dial moves the weights by the point's offset amount.
     defaults.points[2].offset = 1.0f;
-    distribution.draw (defaults, { 1.0f, 0.0f, 0.0f }, random, position);
+    distribution.draw (defaults, {1.0f, 0.0f, 0.0f}, random, position);
     EXPECT_FLOAT_EQ (distribution.getArea (2), 0.9f * 0.5f);
 }
 
@@ -167,7 +168,7 @@ struct SchedulerFixture : EngineFixture
 
 TEST_F (SchedulerFixture, startsAGrainEachIntervalAtTheCountersOffset)
 {
-    setParameter ("grainLength", 0.0f); // 441 samples
+    setParameter ("grainLength", 0.0f);  // 441 samples
     setParameter ("grainDensity", 0.0f); // interval 441
     processor.prepareToPlay (44100.0, 512);
 
@@ -190,9 +191,9 @@ TEST_F (SchedulerFixture, startsAGrainEachIntervalAtTheCountersOffset)
         if (lastStart > 512 - 441)
         {
             const auto& grains = engine().getGrains();
-            const bool found = std::any_of (grains.begin(), grains.end(), [&] (const Grain& g) {
-                return g.active && g.elapsed == 512 - lastStart && g.length == 441;
-            });
+            const bool found =
+                std::any_of (grains.begin(), grains.end(),
+                             [&] (const Grain& g) { return g.active && g.elapsed == 512 - lastStart && g.length == 441; });
             EXPECT_TRUE (found) << "block " << block << " start " << lastStart;
             grainsSeen += found ? 1 : 0;
         }
@@ -203,7 +204,7 @@ TEST_F (SchedulerFixture, startsAGrainEachIntervalAtTheCountersOffset)
 
 TEST_F (SchedulerFixture, aShrinkingIntervalUsesUpTheSurplusWithoutABurst)
 {
-    setParameter ("grainLength", 1.0f); // 22 050 samples
+    setParameter ("grainLength", 1.0f);  // 22 050 samples
     setParameter ("grainDensity", 0.0f); // interval 22 050
     processor.prepareToPlay (44100.0, 512);
     for (int block = 0; block < 40; ++block) // 20 480 samples counted, no grain due yet
@@ -238,11 +239,11 @@ TEST_F (SchedulerFixture, grainsTakeTheirPropertiesFromTheLinesAtTheirPosition)
 {
     processor.prepareToPlay (44100.0, 512);
     auto& e = engine();
-    setPoints (e.gainLine, { { 0.0f, 0.5f }, { 1.0f, 0.5f } });      // -20 dB
-    setPoints (e.panLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });       // left only
-    setPoints (e.reverseLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });   // always backwards
-    setPoints (e.pitchLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });     // an octave up
-    setPoints (e.feedbackLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });  // full positive feedback
+    setPoints (e.gainLine, {{0.0f, 0.5f}, {1.0f, 0.5f}});     // -20 dB
+    setPoints (e.panLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});      // left only
+    setPoints (e.reverseLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});  // always backwards
+    setPoints (e.pitchLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});    // an octave up
+    setPoints (e.feedbackLine, {{0.0f, 1.0f}, {1.0f, 1.0f}}); // full positive feedback
     setParameter ("grainWindow", 4.0f);
 
     for (int block = 0; block < 20; ++block)

@@ -26,7 +26,7 @@ struct HistoryFixture : ::testing::Test
             left[static_cast<size_t> (i)] += step * i;
             right[static_cast<size_t> (i)] -= step * i;
         }
-        float* channels[] { left.data(), right.data() };
+        float* channels[] {left.data(), right.data()};
         history.writeBack (channels, 2, numSamples, freeze);
     }
 
@@ -48,7 +48,7 @@ TEST_F (HistoryFixture, writesAcrossTheRingsEndInSegments)
     {
         int start, numSamples, expectedEnd;
     };
-    for (const auto& c : { Case { 900, 64, 964 }, Case { 960, 64, 24 }, Case { 936, 64, 0 } })
+    for (const auto& c : {Case {900, 64, 964}, Case {960, 64, 24}, Case {936, 64, 0}})
     {
         history.setWritePosition (c.start);
         write (c.numSamples, 0.0f, 0.0f, 1.0f); // sample i holds i
@@ -107,7 +107,7 @@ TEST_F (HistoryFixture, theLimiterHoldsFeedbackAtHalfScale)
     for (int i = 0; i < 512; ++i)
         big.getFeedback()[2 * i] = 1.0f;
     std::vector<float> silence (512, 0.0f);
-    float* channels[] { silence.data(), silence.data() };
+    float* channels[] {silence.data(), silence.data()};
     big.writeBack (channels, 2, 512, 0.0f);
     EXPECT_FLOAT_EQ (big.getFeedbackLimiter().getTargetValue(), 0.5f);
     EXPECT_FLOAT_EQ (big.getFeedbackLimiter().getCurrentValue(), 0.5f); // reached after 44 samples
@@ -123,7 +123,7 @@ TEST_F (HistoryFixture, constantFeedbackDecaysThroughTheHighPass)
     InputHistory big;
     big.prepare (44100.0, 512);
     std::vector<float> silence (512, 0.0f);
-    float* channels[] { silence.data(), silence.data() };
+    float* channels[] {silence.data(), silence.data()};
     for (int block = 0; block < 200; ++block) // 2.3 s of DC feedback at 0.4
     {
         for (int i = 0; i < 512; ++i)
@@ -138,14 +138,14 @@ TEST_F (HistoryFixture, constantFeedbackDecaysThroughTheHighPass)
 TEST_F (HistoryFixture, lastPeakCoversTheNewestTenthOfASecondAcrossTheWrap)
 {
     InputHistory big;
-    big.prepare (44100.0, 4410); // window 4410 samples
+    big.prepare (44100.0, 4410);           // window 4410 samples
     EXPECT_EQ (big.getLastPeak (0), 0.0f); // nothing written yet
 
     big.setWritePosition (441000 - 1000);
     std::vector<float> peakLeft (4410, 0.1f), peakRight (4410, -0.2f);
-    peakLeft[500] = 0.9f; // lands before the ring's end
+    peakLeft[500] = 0.9f;    // lands before the ring's end
     peakRight[3000] = -0.7f; // lands after the wrap
-    float* channels[] { peakLeft.data(), peakRight.data() };
+    float* channels[] {peakLeft.data(), peakRight.data()};
     big.writeBack (channels, 2, 4410, 0.0f);
     ASSERT_EQ (big.getWritePosition(), 3410);
     EXPECT_FLOAT_EQ (big.getLastPeak (0), 0.9f);

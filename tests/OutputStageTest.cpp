@@ -15,7 +15,7 @@ TEST (SmoothedGain, rampsInEqualStepsOverTenMilliseconds)
     gain.setTarget (normalisedToGain (0.5f)); // 1.0 → 0.1
 
     std::vector<float> ones (512, 1.0f);
-    float* channels[] { ones.data() };
+    float* channels[] {ones.data()};
     gain.applyTo (channels, 1, 512);
     const float start = normalisedToGain (1.0f), end = normalisedToGain (0.5f);
     for (int i = 0; i < 441; ++i)

@@ -1,5 +1,5 @@
-#include "processor/ParameterText.h"
 #include "processor/Parameters.h"
+#include "processor/ParameterText.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -47,28 +47,28 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         bool automatable, discrete, boolean;
     };
     const Expected table[] {
-        { "dryGain", "Dry Signal Gain", 0, 1, 0, 0, true, false, false },
-        { "wetGain", "Wet Signal Gain", 0, 1, 0, 0.85f, true, false, false },
-        { "grainLength", "Grain Length", 0, 1, 0, 24.0f / 49.0f, true, false, false },
-        { "grainDensity", "Grain Density", 0, 1, 0, 49.0f / 99.0f, true, false, false },
-        { "grainWindow", "Grain Window", 0, 4, 1, 0, false, false, false },
-        { "freeze", "Freeze", 0, 1, 1, 0, true, true, true },
-        { "lfo1rate", "LFO 1 Rate", 0, 1, 0, 0.2126644f, true, false, false },
-        { "lfo1syncRate", "LFO 1 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false },
-        { "lfo1sync", "LFO 1 Sync", 0, 1, 1, 0, true, true, true },
-        { "lfo1phase", "LFO 1 Phase", 0, 1, 0, 0.5f, true, false, false },
-        { "lfo1waveform", "LFO 1 Waveform", 0, 1, 0.25f, 0, true, true, false },
-        { "lfo2rate", "LFO 2 Rate", 0, 1, 0, 0.2126644f, true, false, false },
-        { "lfo2syncRate", "LFO 2 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false },
-        { "lfo2sync", "LFO 2 Sync", 0, 1, 1, 0, true, true, true },
-        { "lfo2phase", "LFO 2 Phase", 0, 1, 0, 0.5f, true, false, false },
-        { "lfo2waveform", "LFO 2 Waveform", 0, 1, 0.25f, 0, true, true, false },
-        { "positionOffset", "Position Offset", 0, 1, 0, 0.5f, true, false, false },
-        { "gainOffset", "Gain Offset", 0, 1, 0, 0.5f, true, false, false },
-        { "panOffset", "Pan Offset", 0, 1, 0, 0.5f, true, false, false },
-        { "reverseOffset", "Reverse Offset", 0, 1, 0, 0.5f, true, false, false },
-        { "pitchOffset", "Pitch Offset", 0, 1, 0, 0.5f, true, false, false },
-        { "feedbackOffset", "Feedback Offset", 0, 1, 0, 0.5f, true, false, false },
+        {"dryGain", "Dry Signal Gain", 0, 1, 0, 0, true, false, false},
+        {"wetGain", "Wet Signal Gain", 0, 1, 0, 0.85f, true, false, false},
+        {"grainLength", "Grain Length", 0, 1, 0, 24.0f / 49.0f, true, false, false},
+        {"grainDensity", "Grain Density", 0, 1, 0, 49.0f / 99.0f, true, false, false},
+        {"grainWindow", "Grain Window", 0, 4, 1, 0, false, false, false},
+        {"freeze", "Freeze", 0, 1, 1, 0, true, true, true},
+        {"lfo1rate", "LFO 1 Rate", 0, 1, 0, 0.2126644f, true, false, false},
+        {"lfo1syncRate", "LFO 1 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false},
+        {"lfo1sync", "LFO 1 Sync", 0, 1, 1, 0, true, true, true},
+        {"lfo1phase", "LFO 1 Phase", 0, 1, 0, 0.5f, true, false, false},
+        {"lfo1waveform", "LFO 1 Waveform", 0, 1, 0.25f, 0, true, true, false},
+        {"lfo2rate", "LFO 2 Rate", 0, 1, 0, 0.2126644f, true, false, false},
+        {"lfo2syncRate", "LFO 2 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false},
+        {"lfo2sync", "LFO 2 Sync", 0, 1, 1, 0, true, true, true},
+        {"lfo2phase", "LFO 2 Phase", 0, 1, 0, 0.5f, true, false, false},
+        {"lfo2waveform", "LFO 2 Waveform", 0, 1, 0.25f, 0, true, true, false},
+        {"positionOffset", "Position Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"gainOffset", "Gain Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"panOffset", "Pan Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"reverseOffset", "Reverse Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"pitchOffset", "Pitch Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"feedbackOffset", "Feedback Offset", 0, 1, 0, 0.5f, true, false, false},
     };
 
     const auto& hostList = processor.getParameters();
@@ -106,33 +106,33 @@ TEST_F (ParameterFixture, valueTexts)
         juce::String text;
     };
     const Case table[] {
-        { "dryGain", 0.0f, "-infdB" },
-        { "wetGain", 0.85f, "-6.0dB" },
-        { "dryGain", 1.0f, "0.0dB" },
-        { "wetGain", 1.0f, "0.0dB" },
-        { "dryGain", 0.1f, "-36.0dB" },
-        { "grainLength", 0.0f, "10.0ms" },
-        { "grainLength", 24.0f / 49.0f, "250.0ms" },
-        { "grainLength", 1.0f, "500.0ms" },
-        { "grainDensity", 0.0f, "1.0" },
-        { "grainDensity", 49.0f / 99.0f, "50.0" },
-        { "grainDensity", 1.0f, "100.0" },
-        { "freeze", 1.0f, "On" },
-        { "freeze", 0.0f, "Off" },
-        { "lfo1rate", 0.0f, "0.10Hz" },
-        { "lfo1rate", 0.2126644f, "1.00Hz" },
-        { "lfo2rate", 1.0f, "20.0Hz" },
-        { "lfo1rate", std::sqrt ((12.345f - 0.1f) / 19.9f), "12.3Hz" },
-        { "lfo1syncRate", 0.0f, "8 bars" },
-        { "lfo1syncRate", 0.5f, "1/4" },
-        { "lfo2syncRate", 1.0f, "1/64" },
-        { "lfo1phase", 0.0f, "-180.0" + degree },
-        { "lfo1phase", 0.5f, "0.0" + degree },
-        { "lfo2phase", 1.0f, "180.0" + degree },
-        { "grainWindow", 2.0f, "0.50" },
-        { "positionOffset", 0.5f, "0.50" },
-        { "lfo1sync", 1.0f, "1.00" },
-        { "lfo1waveform", 0.25f, "0.25" },
+        {"dryGain", 0.0f, "-infdB"},
+        {"wetGain", 0.85f, "-6.0dB"},
+        {"dryGain", 1.0f, "0.0dB"},
+        {"wetGain", 1.0f, "0.0dB"},
+        {"dryGain", 0.1f, "-36.0dB"},
+        {"grainLength", 0.0f, "10.0ms"},
+        {"grainLength", 24.0f / 49.0f, "250.0ms"},
+        {"grainLength", 1.0f, "500.0ms"},
+        {"grainDensity", 0.0f, "1.0"},
+        {"grainDensity", 49.0f / 99.0f, "50.0"},
+        {"grainDensity", 1.0f, "100.0"},
+        {"freeze", 1.0f, "On"},
+        {"freeze", 0.0f, "Off"},
+        {"lfo1rate", 0.0f, "0.10Hz"},
+        {"lfo1rate", 0.2126644f, "1.00Hz"},
+        {"lfo2rate", 1.0f, "20.0Hz"},
+        {"lfo1rate", std::sqrt ((12.345f - 0.1f) / 19.9f), "12.3Hz"},
+        {"lfo1syncRate", 0.0f, "8 bars"},
+        {"lfo1syncRate", 0.5f, "1/4"},
+        {"lfo2syncRate", 1.0f, "1/64"},
+        {"lfo1phase", 0.0f, "-180.0" + degree},
+        {"lfo1phase", 0.5f, "0.0" + degree},
+        {"lfo2phase", 1.0f, "180.0" + degree},
+        {"grainWindow", 2.0f, "0.50"},
+        {"positionOffset", 0.5f, "0.50"},
+        {"lfo1sync", 1.0f, "1.00"},
+        {"lfo1waveform", 0.25f, "0.25"},
     };
     for (const auto& c : table)
         EXPECT_EQ (textAt (c.id, c.value), c.text) << c.id << " at " << c.value;
@@ -147,38 +147,38 @@ TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
         float expected;
     };
     const Case table[] {
-        { "wetGain", "-6", 0.85f },
-        { "wetGain", "-6 dB", 0.85f },
-        { "dryGain", "-40", 0.0f },
-        { "dryGain", "-36", 0.1f },
-        { "dryGain", "3", 1.0f },
-        { "dryGain", "loud", 1.0f }, // no number reads as 0 dB
-        { "grainLength", "250ms", 24.0f / 49.0f },
-        { "grainLength", "abc", 0.0f },
-        { "grainLength", "1e9", 1.0f },
-        { "grainDensity", "50", 49.0f / 99.0f },
-        { "grainDensity", "-5", 0.0f },
-        { "freeze", "On", 1.0f },
-        { "freeze", "on", 0.0f },
-        { "lfo1rate", "1Hz", 0.2126644f },
-        { "lfo1rate", "0.05", 0.0f }, // below the 0.1 Hz floor
-        { "lfo1rate", "-3", 0.0f },
-        { "lfo1rate", "25", 1.0f },
-        { "lfo1phase", "0", 0.5f },
-        { "lfo1phase", "x", 0.5f },
-        { "lfo1phase", "-180", 0.0f },
-        { "lfo1syncRate", "0.5", 0.5f }, // a plain number, not a division name
-        { "lfo1syncRate", "1/4", 1.0f },
-        { "grainWindow", "2", 2.0f },
-        { "grainWindow", "2.4", 2.0f },
-        { "positionOffset", "0.25", 0.25f },
+        {"wetGain", "-6", 0.85f},
+        {"wetGain", "-6 dB", 0.85f},
+        {"dryGain", "-40", 0.0f},
+        {"dryGain", "-36", 0.1f},
+        {"dryGain", "3", 1.0f},
+        {"dryGain", "loud", 1.0f}, // no number reads as 0 dB
+        {"grainLength", "250ms", 24.0f / 49.0f},
+        {"grainLength", "abc", 0.0f},
+        {"grainLength", "1e9", 1.0f},
+        {"grainDensity", "50", 49.0f / 99.0f},
+        {"grainDensity", "-5", 0.0f},
+        {"freeze", "On", 1.0f},
+        {"freeze", "on", 0.0f},
+        {"lfo1rate", "1Hz", 0.2126644f},
+        {"lfo1rate", "0.05", 0.0f}, // below the 0.1 Hz floor
+        {"lfo1rate", "-3", 0.0f},
+        {"lfo1rate", "25", 1.0f},
+        {"lfo1phase", "0", 0.5f},
+        {"lfo1phase", "x", 0.5f},
+        {"lfo1phase", "-180", 0.0f},
+        {"lfo1syncRate", "0.5", 0.5f}, // a plain number, not a division name
+        {"lfo1syncRate", "1/4", 1.0f},
+        {"grainWindow", "2", 2.0f},
+        {"grainWindow", "2.4", 2.0f},
+        {"positionOffset", "0.25", 0.25f},
         // The framework's own parse would let these through as NaN or infinity.
-        { "grainLength", "nan", 0.0f },
-        { "lfo1phase", "inf", 0.5f },
-        { "dryGain", "-inf", 1.0f },
-        { "positionOffset", "NaN", 0.0f },
-        { "grainDensity", "1e999", 1.0f },
-        { "grainWindow", "-1e999", 0.0f },
+        {"grainLength", "nan", 0.0f},
+        {"lfo1phase", "inf", 0.5f},
+        {"dryGain", "-inf", 1.0f},
+        {"positionOffset", "NaN", 0.0f},
+        {"grainDensity", "1e999", 1.0f},
+        {"grainWindow", "-1e999", 0.0f},
     };
     for (const auto& c : table)
     {
@@ -191,9 +191,9 @@ TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
 TEST (LeadingNumber, readsOnlyPlainDecimalNumbers)
 {
     const std::pair<const char*, double> table[] {
-        { "  12.5abc", 12.5 }, { "-3", -3.0 }, { "+2", 2.0 }, { ".5", 0.5 }, { "1e3", 1000.0 }, { "2E-2x", 0.02 },
-        { "1e", 1.0 },         { "1e+", 1.0 }, { "", 0.0 },   { "-", 0.0 },   { ".", 0.0 },      { "nan", 0.0 },
-        { "inf", 0.0 },        { "0x10", 0.0 }, { "1,5", 1.0 },
+        {"  12.5abc", 12.5}, {"-3", -3.0}, {"+2", 2.0},  {".5", 0.5},   {"1e3", 1000.0},
+        {"2E-2x", 0.02},     {"1e", 1.0},  {"1e+", 1.0}, {"", 0.0},     {"-", 0.0},
+        {".", 0.0},          {"nan", 0.0}, {"inf", 0.0}, {"0x10", 0.0}, {"1,5", 1.0},
     };
     for (const auto& [text, expected] : table)
         EXPECT_DOUBLE_EQ (leadingNumber (text), expected) << '"' << text << '"';

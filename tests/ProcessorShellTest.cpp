@@ -62,16 +62,18 @@ TEST_F (ShellFixture, acceptsOneOrTwoChannelsOnEachBusOnly)
 {
     using Set = juce::AudioChannelSet;
     const std::tuple<Set, Set, bool> table[] {
-        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::stereo(), true },   { Set::stereo(), Set::mono(), true },
-        { Set::mono(), Set::mono(), true },     { Set::disabled(), Set::stereo(), false }, { Set::stereo(), Set::disabled(), false },
-        { Set::create5point1(), Set::stereo(), false }, { Set::stereo(), Set::quadraphonic(), false },
+        {Set::stereo(), Set::stereo(), true},         {Set::mono(), Set::stereo(), true},
+        {Set::stereo(), Set::mono(), true},           {Set::mono(), Set::mono(), true},
+        {Set::disabled(), Set::stereo(), false},      {Set::stereo(), Set::disabled(), false},
+        {Set::create5point1(), Set::stereo(), false}, {Set::stereo(), Set::quadraphonic(), false},
     };
     for (const auto& [in, out, expected] : table)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (in);
         layout.outputBuses.add (out);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), expected) << in.getDescription() << " -> " << out.getDescription();
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), expected)
+            << in.getDescription() << " -> " << out.getDescription();
     }
 }
 
@@ -204,7 +206,7 @@ TEST_F (ShellFixture, aMonoInputFeedsBothSidesAndAMonoOutputOnlyItsOwnChannel)
     setParameter ("wetGain", 0.0f);
 
     using Set = juce::AudioChannelSet;
-    ASSERT_TRUE (processor.setBusesLayout ({ { Set::mono() }, { Set::stereo() } }));
+    ASSERT_TRUE (processor.setBusesLayout ({{Set::mono()}, {Set::stereo()}}));
     processor.prepareToPlay (44100.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
@@ -221,7 +223,7 @@ TEST_F (ShellFixture, aMonoInputFeedsBothSidesAndAMonoOutputOnlyItsOwnChannel)
     }
     EXPECT_NEAR (engine().getHistory().getSample (1, 10), 0.5f, 1e-6);
 
-    ASSERT_TRUE (processor.setBusesLayout ({ { Set::stereo() }, { Set::mono() } }));
+    ASSERT_TRUE (processor.setBusesLayout ({{Set::stereo()}, {Set::mono()}}));
     processor.prepareToPlay (44100.0, 64);
     for (int i = 0; i < 64; ++i)
     {

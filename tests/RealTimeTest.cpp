@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 #include <new>
 #include <pthread.h>
 
 namespace
 {
 thread_local bool watching = false;
-std::atomic<int> allocations { 0 }, locks { 0 };
+std::atomic<int> allocations {0}, locks {0};
 
 using LockFunction = int (*) (pthread_mutex_t*);
 
@@ -77,7 +77,7 @@ TEST_F (EngineFixture, processBlockNeitherAllocatesNorLocks)
 {
     setParameter ("grainLength", 1.0f);
     setParameter ("grainDensity", 1.0f);
-    setPoints (engine().positionLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });
+    setPoints (engine().positionLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});
     engine().pitchLine.addPoint (1, 0.5f, 0.5f, 0.0f, 1.0f, 0.5f, 0.5f, false);
     engine().feedbackLine.addPoint (1, 0.5f, 0.9f, 0.0f, 0.5f, 0.0f, 0.0f, false);
     setParameter ("lfo1waveform", 1.0f); // random steps
@@ -89,7 +89,8 @@ TEST_F (EngineFixture, processBlockNeitherAllocatesNorLocks)
     ASSERT_GT (activeGrains(), 90);
 
     // Everything a host may do between blocks, then the blocks under watch.
-    auto watched = [&] (int numSamples, float amplitude) {
+    auto watched = [&] (int numSamples, float amplitude)
+    {
         buffer.setSize (2, numSamples, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < numSamples; ++i)

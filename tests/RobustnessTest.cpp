@@ -26,12 +26,13 @@ TEST_F (EngineFixture, blocksLongerThanPreparedAreProcessedInChunksAndEmptyOnesC
 
 TEST_F (EngineFixture, nonFiniteInputNeverReachesTheHistoryOrTheFeedback)
 {
-    setPoints (engine().feedbackLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } }); // strong feedback
+    setPoints (engine().feedbackLine, {{0.0f, 1.0f}, {1.0f, 1.0f}}); // strong feedback
     processor.prepareToPlay (44100.0, 512);
     for (int block = 0; block < 20; ++block)
         process (512);
 
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()})
     {
         buffer.setSize (2, 512, false, false, true);
         for (int i = 0; i < 512; ++i)
@@ -50,15 +51,15 @@ TEST_F (EngineFixture, aNewSampleRateWhileGrainsPlayKeepsEverythingInRange)
 {
     setParameter ("grainLength", 1.0f);
     setParameter ("grainDensity", 1.0f);
-    setPoints (engine().positionLine, { { 0.0f, 1.0f }, { 1.0f, 1.0f } });
-    setPoints (engine().reverseLine, { { 0.0f, 0.5f }, { 1.0f, 0.5f } });
-    setPoints (engine().pitchLine, { { 0.0f, 0.0f }, { 1.0f, 1.0f } });
+    setPoints (engine().positionLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    setPoints (engine().reverseLine, {{0.0f, 0.5f}, {1.0f, 0.5f}});
+    setPoints (engine().pitchLine, {{0.0f, 0.0f}, {1.0f, 1.0f}});
     processor.prepareToPlay (96000.0, 512);
     for (int block = 0; block < 1800; ++block) // past one trip round the ring
         process (512);
     ASSERT_GT (activeGrains(), 50);
 
-    for (double rate : { 8000.0, 4000.0, 1000.0, 44100.0 })
+    for (double rate : {8000.0, 4000.0, 1000.0, 44100.0})
     {
         processor.prepareToPlay (rate, 128);
         const auto& history = engine().getHistory();
@@ -81,8 +82,8 @@ TEST_F (EngineFixture, oddHostPositionsGiveFiniteOutput)
         double bpm, ppq;
         int numerator, denominator;
     };
-    for (const auto& c : { Case { 0, 0, 4, 4 }, Case { -120, -3.5, 4, 4 }, Case { nan, nan, 0, 0 }, Case { inf, -inf, -3, 0 },
-                           Case { 1e300, 1e300, 7, 8 }, Case { 120, 1e15, 4, 4 } })
+    for (const auto& c : {Case {0, 0, 4, 4}, Case {-120, -3.5, 4, 4}, Case {nan, nan, 0, 0}, Case {inf, -inf, -3, 0},
+                          Case {1e300, 1e300, 7, 8}, Case {120, 1e15, 4, 4}})
     {
         playHead.set (true, c.bpm, c.ppq, c.numerator, c.denominator);
         for (int block = 0; block < 20; ++block)

@@ -42,7 +42,7 @@ juce::String pointsOf (TorvaneAudioProcessor& p)
 {
     juce::String text;
     auto& g = p.getGranulator();
-    for (auto* line : { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine })
+    for (auto* line : {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine})
         text << line->tree.toXmlString();
     return text;
 }
@@ -77,7 +77,8 @@ TEST_F (StateFixture, aSavedProjectReopensExactlyAndSoundsTheSame)
     EXPECT_EQ (xmlOf (saveState (reopened)), xmlOf (saved));
 
     // With the same seed, the same audio sample for sample.
-    auto render = [this] (TorvaneAudioProcessor& p) {
+    auto render = [this] (TorvaneAudioProcessor& p)
+    {
         p.setPlayHead (&playHead);
         p.prepareToPlay (44100.0, 512);
         p.setRandomSeed (77);
@@ -147,7 +148,8 @@ TEST_F (StateFixture, dataThatIsNotAStateOfOursChangesNothing)
 
 TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
 {
-    const auto restore = [this] (const juce::String& xml) {
+    const auto restore = [this] (const juce::String& xml)
+    {
         const auto data = binaryOf (xml);
         processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
     };
@@ -161,7 +163,8 @@ TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
                   </lines>
                 </savedParameters>)");
 
-    auto value = [this] (const char* id) {
+    auto value = [this] (const char* id)
+    {
         auto* p = processor.getValueTreeState().getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     };
@@ -175,7 +178,7 @@ TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
 
     const auto& gain = engine().gainLine.tree;
     ASSERT_EQ (gain.getNumChildren(), 3);
-    const double expected[][4] { { 0.0, 0.5, 0, 1 }, { 0.2, 0.0, 0, 0 }, { 0.9, 1.0, -1, 1 } }; // x, y, lfo1, lockX
+    const double expected[][4] {{0.0, 0.5, 0, 1}, {0.2, 0.0, 0, 0}, {0.9, 1.0, -1, 1}}; // x, y, lfo1, lockX
     for (int i = 0; i < 3; ++i)
     {
         const auto point = gain.getChild (i);
@@ -184,8 +187,8 @@ TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
         EXPECT_EQ (static_cast<double> (point[lineIds::lfo1]), expected[i][2]) << i;
         EXPECT_EQ (static_cast<bool> (point[lineIds::lockX]), expected[i][3] != 0) << i;
     }
-    EXPECT_EQ (engine().panLine.tree.getNumChildren(), 2);  // one point: the default line
-    EXPECT_EQ (engine().pitchLine.tree.getNumChildren(), 3); // foreign children dropped
+    EXPECT_EQ (engine().panLine.tree.getNumChildren(), 2);      // one point: the default line
+    EXPECT_EQ (engine().pitchLine.tree.getNumChildren(), 3);    // foreign children dropped
     EXPECT_EQ (engine().positionLine.tree.getNumChildren(), 3); // missing: the default line
 
     // The engine reads the restored lines: the gain line's first point is at full level now.
@@ -209,7 +212,7 @@ TEST_F (StateFixture, linesBeyondTheCapKeepTheirEnds)
 TEST_F (StateFixture, everySavedVersionStillLoads)
 {
     // One fixture per state format the plug-in has written.
-    for (const auto& name : { "state-v1.bin" })
+    for (const auto& name : {"state-v1.bin"})
     {
         const auto file = juce::File (TORVANE_FIXTURES_DIR).getChildFile (name);
         if (juce::SystemStats::getEnvironmentVariable ("TORVANE_UPDATE_STATE_FIXTURE", {}).isNotEmpty())

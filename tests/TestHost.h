@@ -18,14 +18,13 @@ struct TestPlayHead : juce::AudioPlayHead
         info.setIsPlaying (playing);
         info.setBpm (bpm);
         info.setPpqPosition (ppq);
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { numerator, denominator });
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature {numerator, denominator});
         position = info;
     }
 };
 
 // Counts the steps a smoother would take to reach a new target from its current value.
-template <typename Smoother>
-int rampLength (Smoother copy)
+template <typename Smoother> int rampLength (Smoother copy)
 {
     copy.setTargetValue (copy.getTargetValue() + 1.0f);
     int steps = 0;

@@ -20,7 +20,7 @@ struct PlayingHead : juce::AudioPlayHead
         PositionInfo info;
         info.setIsPlaying (true);
         info.setBpm (128.0);
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature {7, 8});
         return info;
     }
 };
@@ -36,28 +36,32 @@ TEST (ProcessorConcurrency, audioAutomationEditorAndRestoreRunTogether)
     juce::MemoryBlock savedState;
     processor.getStateInformation (savedState);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> running {true};
+    std::atomic<int> blocks {0};
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, std::sin (0.03f * static_cast<float> (i)));
-            processor.processBlock (buffer, midi);
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, std::sin (0.03f * static_cast<float> (i)));
+                processor.processBlock (buffer, midi);
+                ++blocks;
+            }
+        });
 
-    std::thread automation ([&] {
-        juce::Random random (3);
-        const auto& parameters = processor.getParameters();
-        while (running.load())
-            parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
-    });
+    std::thread automation (
+        [&]
+        {
+            juce::Random random (3);
+            const auto& parameters = processor.getParameters();
+            while (running.load())
+                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+        });
 
     // The message thread's side: the display's read-outs, line edits and state restores.
     auto& g = processor.getGranulator();
@@ -71,7 +75,8 @@ TEST (ProcessorConcurrency, audioAutomationEditorAndRestoreRunTogether)
 
         auto& line = round % 3 == 0 ? g.positionLine : g.pitchLine;
         if (line.tree.getNumChildren() < 10)
-            line.addPoint (1, 0.01f + 0.5f * random.nextFloat() * 0.01f, random.nextFloat(), 0, random.nextFloat(), 0.5f, 0, false);
+            line.addPoint (1, 0.01f + 0.5f * random.nextFloat() * 0.01f, random.nextFloat(), 0, random.nextFloat(), 0.5f, 0,
+                           false);
         else
             line.tree.removeChild (1, nullptr);
 

@@ -22,7 +22,7 @@ void checkInvariants (TorvaneAudioProcessor& processor)
     }
 
     auto& g = processor.getGranulator();
-    for (auto* line : { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine })
+    for (auto* line : {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine})
     {
         const int n = line->tree.getNumChildren();
         if (n < 2 || n > ValueTreeControl::maxPoints)
@@ -35,7 +35,7 @@ void checkInvariants (TorvaneAudioProcessor& processor)
                 fail ("line not sorted within 0..1");
             previous = x;
         }
-        for (float t : { 0.0f, 0.3f, 0.99f })
+        for (float t : {0.0f, 0.3f, 0.99f})
         {
             const float v = line->getLineValue (t);
             if (! (v >= 0.0f && v <= 1.0f))

@@ -22,9 +22,17 @@ struct FuzzPlayHead : juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override { return position; }
 };
 
-constexpr double sampleRates[] { 44100.0, 48000.0, 8000.0, 96000.0, 4000.0, 22050.0, 1.0, 192000.0 };
-constexpr double oddNumbers[] { 0.0, -1.0, 120.0, 1e9, -1e300, 1e-300, std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 0.5 };
+constexpr double sampleRates[] {44100.0, 48000.0, 8000.0, 96000.0, 4000.0, 22050.0, 1.0, 192000.0};
+constexpr double oddNumbers[] {0.0,
+                               -1.0,
+                               120.0,
+                               1e9,
+                               -1e300,
+                               1e-300,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               0.5};
 
 double anyNumber (FuzzedDataProvider& in)
 {
@@ -46,27 +54,31 @@ void setPlayHead (FuzzPlayHead& head, FuzzedDataProvider& in)
     if (in.ConsumeBool())
         info.setPpqPosition (anyNumber (in));
     if (in.ConsumeBool())
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { in.ConsumeIntegralInRange (-4, 16), in.ConsumeIntegralInRange (-4, 16) });
+        info.setTimeSignature (
+            juce::AudioPlayHead::TimeSignature {in.ConsumeIntegralInRange (-4, 16), in.ConsumeIntegralInRange (-4, 16)});
     head.position = info;
 }
 
 // Sets parameters from its own thread, as host automation does, until told to stop.
 struct Automation
 {
-    std::atomic<bool> running { true };
+    std::atomic<bool> running {true};
     std::thread thread;
 
     Automation (TorvaneAudioProcessor& processor, std::uint32_t seed)
-        : thread ([this, &processor, seed] {
-              juce::Random random (seed);
-              const auto& parameters = processor.getParameters();
-              while (running.load())
+        : thread (
+              [this, &processor, seed]
               {
-                  auto* parameter = parameters[random.nextInt (parameters.size())];
-                  parameter->setValueNotifyingHost (random.nextInt (20) == 0 ? std::numeric_limits<float>::quiet_NaN() : random.nextFloat());
-                  std::this_thread::yield();
-              }
-          })
+                  juce::Random random (seed);
+                  const auto& parameters = processor.getParameters();
+                  while (running.load())
+                  {
+                      auto* parameter = parameters[random.nextInt (parameters.size())];
+                      parameter->setValueNotifyingHost (random.nextInt (20) == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                                                 : random.nextFloat());
+                      std::this_thread::yield();
+                  }
+              })
     {
     }
 
@@ -89,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     processor.setRandomSeed (in.ConsumeIntegral<std::uint32_t>());
 
     using Set = juce::AudioChannelSet;
-    const Set sets[] { Set::stereo(), Set::mono() };
-    processor.setBusesLayout ({ { sets[in.ConsumeIntegralInRange (0, 1)] }, { sets[in.ConsumeIntegralInRange (0, 1)] } });
+    const Set sets[] {Set::stereo(), Set::mono()};
+    processor.setBusesLayout ({{sets[in.ConsumeIntegralInRange (0, 1)]}, {sets[in.ConsumeIntegralInRange (0, 1)]}});
 
     int prepared = in.ConsumeIntegralInRange (1, 1024);
     processor.prepareToPlay (sampleRates[in.ConsumeIntegralInRange<size_t> (0, std::size (sampleRates) - 1)], prepared);
@@ -131,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 break;
             case 3:
                 prepared = in.ConsumeIntegralInRange (1, 1024);
-                processor.prepareToPlay (sampleRates[in.ConsumeIntegralInRange<size_t> (0, std::size (sampleRates) - 1)], prepared);
+                processor.prepareToPlay (sampleRates[in.ConsumeIntegralInRange<size_t> (0, std::size (sampleRates) - 1)],
+                                         prepared);
                 break;
             case 4:
             {
@@ -142,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             case 5:
             {
                 auto& g = processor.getGranulator();
-                ValueTreeControl* lines[] { &g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine };
+                ValueTreeControl* lines[] {&g.positionLine, &g.gainLine,  &g.panLine,
+                                           &g.reverseLine,  &g.pitchLine, &g.feedbackLine};
                 auto* line = lines[in.ConsumeIntegralInRange (0, 5)];
                 const int n = line->tree.getNumChildren();
                 if (in.ConsumeBool() && n > 2)

@@ -36,13 +36,13 @@ void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWrite
         // The buffer is resized without reallocating, as a host does for a shorter last block.
         buffer.setSize (2, length, false, false, true);
         buffer.clear();
-        if (fromInput > 0 && !input.read (&buffer, 0, fromInput, start, true, true))
+        if (fromInput > 0 && ! input.read (&buffer, 0, fromInput, start, true, true))
             throw RenderError::failure ("cannot read the input at sample " + std::to_string (start));
 
         playHead.setSamplePosition (start);
         processor.processBlock (buffer, midi);
 
-        if (!output.writeFromAudioSampleBuffer (buffer, 0, length))
+        if (! output.writeFromAudioSampleBuffer (buffer, 0, length))
             throw RenderError::failure ("cannot write the output (disk full?)");
         progress.update (start + length, total, sampleRate);
     }

@@ -22,7 +22,7 @@ namespace
     juce::StringArray valueNames (const juce::RangedAudioParameter& parameter)
     {
         const int steps = parameter.getNumSteps();
-        if (!(parameter.isDiscrete() || parameter.isBoolean()) || steps < 2 || steps > 64)
+        if (! (parameter.isDiscrete() || parameter.isBoolean()) || steps < 2 || steps > 64)
             return {};
 
         juce::StringArray names;
@@ -46,7 +46,7 @@ juce::String setParameterFromText (juce::AudioProcessorValueTreeState& state, co
         throw RenderError::usage ("unknown parameter " + quoted (id) + " (see --help for the list)");
 
     auto parsedText = text;
-    if (const auto names = valueNames (*parameter); !names.isEmpty())
+    if (const auto names = valueNames (*parameter); ! names.isEmpty())
     {
         // Case is forgiven, but the parser gets the name exactly as the parameter shows it.
         const int index = names.indexOf (text, true);
@@ -55,7 +55,7 @@ juce::String setParameterFromText (juce::AudioProcessorValueTreeState& state, co
                                       quoted (text));
         parsedText = names[index];
     }
-    else if (!hasLeadingNumber (text))
+    else if (! hasLeadingNumber (text))
     {
         throw RenderError::usage (id.toStdString() + " takes a number in its own units (for example " +
                                   parameter->getCurrentValueAsText().toStdString() + "), not " + quoted (text));

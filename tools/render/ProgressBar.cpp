@@ -16,7 +16,7 @@ ProgressBar::~ProgressBar()
 void ProgressBar::update (juce::int64 done, juce::int64 total, double sampleRate)
 {
     const int percent = total > 0 ? static_cast<int> (100 * done / total) : 100;
-    if (!enabled || percent == lastPercent)
+    if (! enabled || percent == lastPercent)
         return;
     lastPercent = percent;
 

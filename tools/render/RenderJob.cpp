@@ -20,7 +20,7 @@ namespace
         if (options.input == juce::File())
             return createDemoInputReader (options.demoSampleRate);
 
-        if (!options.input.existsAsFile())
+        if (! options.input.existsAsFile())
             throw RenderError::failure ("input file " + quoted (options.input) + " does not exist");
 
         juce::AudioFormatManager formats;
@@ -28,7 +28,7 @@ namespace
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
         if (reader == nullptr)
             throw RenderError::failure ("cannot read " + quoted (options.input) + ": not a readable WAV, AIFF or FLAC file");
-        if (reader->numChannels < 1 || !(reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
+        if (reader->numChannels < 1 || ! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
             throw RenderError::failure ("cannot render " + quoted (options.input) +
                                         ": it has no channels or an unusable sample rate");
         return reader;
@@ -37,13 +37,13 @@ namespace
     void loadState (juce::AudioProcessor& processor, const juce::ValueTree& currentState, const juce::File& file)
     {
         juce::MemoryBlock data;
-        if (!file.existsAsFile() || !file.loadFileAsData (data))
+        if (! file.existsAsFile() || ! file.loadFileAsData (data))
             throw RenderError::failure ("cannot read the state file " + quoted (file));
 
         // The processor ignores data it does not recognise; a state file the user named must not
         // be ignored silently.
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
-        if (xml == nullptr || !xml->hasTagName (currentState.getType().toString()))
+        if (xml == nullptr || ! xml->hasTagName (currentState.getType().toString()))
             throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state");
         processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
     }
@@ -52,14 +52,14 @@ namespace
     {
         juce::MemoryBlock data;
         processor.getStateInformation (data);
-        if (!file.getParentDirectory().createDirectory() || !file.replaceWithData (data.getData(), data.getSize()))
+        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (data.getData(), data.getSize()))
             throw RenderError::failure ("cannot write the state file " + quoted (file));
     }
 
     std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, double sampleRate)
     {
         auto stream = std::make_unique<juce::FileOutputStream> (file);
-        if (!stream->openedOk())
+        if (! stream->openedOk())
             throw RenderError::failure ("cannot write " + quoted (file));
 
         std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -84,7 +84,7 @@ void runRenderJob (const RenderOptions& options)
     if (options.stateToSave != juce::File())
         saveState (processor, options.stateToSave);
 
-    if (options.output.isDirectory() || !options.output.getParentDirectory().createDirectory())
+    if (options.output.isDirectory() || ! options.output.getParentDirectory().createDirectory())
         throw RenderError::failure ("cannot write " + quoted (options.output));
 
     // Rendered into a temporary file that replaces the output only when complete.
@@ -100,7 +100,7 @@ void runRenderJob (const RenderOptions& options)
         host.render (*input, *writer, tailSamples);
     }
     writer.reset(); // completes the WAV header
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
         throw RenderError::failure ("cannot write " + quoted (options.output));
 
     const auto seconds = static_cast<double> (input->lengthInSamples + tailSamples) / sampleRate;

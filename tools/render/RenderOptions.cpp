@@ -19,7 +19,7 @@ namespace
         if (s.empty() || error != std::errc() || end != s.data() + s.size())
             return std::nullopt;
         if constexpr (std::is_floating_point_v<Number>)
-            if (!std::isfinite (value))
+            if (! std::isfinite (value))
                 return std::nullopt;
         return value;
     }
@@ -30,7 +30,7 @@ namespace
     Number numberInRange (const juce::String& option, const juce::String& text, Number lo, Number hi, const char* what)
     {
         const auto value = parseNumber<Number> (text);
-        if (!value || *value < lo || *value > hi)
+        if (! value || *value < lo || *value > hi)
             throw RenderError::usage (option.toStdString() + " takes " + what + ", not " + quoted (text));
         return *value;
     }
@@ -45,7 +45,7 @@ namespace
         const auto numerator = parseNumber<int> (text.upToFirstOccurrenceOf ("/", false, false));
         const auto denominator = parseNumber<int> (text.fromFirstOccurrenceOf ("/", false, false));
         const bool powerOfTwo = denominator && *denominator > 0 && juce::isPowerOfTwo (*denominator);
-        if (!text.contains ("/") || !numerator || *numerator < 1 || *numerator > 64 || !powerOfTwo || *denominator > 64)
+        if (! text.contains ("/") || ! numerator || *numerator < 1 || *numerator > 64 || ! powerOfTwo || *denominator > 64)
             throw RenderError::usage ("--time-sig takes N/D with N in 1..64 and D one of 1, 2, 4, ..., 64, not " + quoted (text));
         options.timeSigNumerator = *numerator;
         options.timeSigDenominator = *denominator;
@@ -54,7 +54,7 @@ namespace
     void parseAssignment (const juce::String& text, RenderOptions& options)
     {
         const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
-        if (!text.contains ("=") || id.isEmpty())
+        if (! text.contains ("=") || id.isEmpty())
             throw RenderError::usage ("--set takes ID=VALUE (for example grainLength=120ms), not " + quoted (text));
         options.parameterTexts.emplace_back (id, text.fromFirstOccurrenceOf ("=", false, false).trim());
     }
@@ -76,7 +76,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
             continue;
         }
 
-        if (!option.startsWith ("-") || option == "-")
+        if (! option.startsWith ("-") || option == "-")
         {
             if (haveInput)
                 throw RenderError::usage ("only one input file can be rendered, got " + quoted (options.input.getFullPathName()) +
@@ -97,7 +97,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         {
             static const juce::StringArray known {"-o",     "--output", "--set",  "--seed",  "--bpm",       "--time-sig",
                                                   "--tail", "--block",  "--rate", "--state", "--save-state"};
-            if (!known.contains (option))
+            if (! known.contains (option))
                 throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
             if (i + 1 >= arguments.size())
                 throw RenderError::usage (option.toStdString() + " needs a value");
@@ -132,7 +132,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
     }
 
     // An input file is rendered at its own rate: a --rate beside it would be silently ignored.
-    if (haveInput && haveRate && !options.showHelp)
+    if (haveInput && haveRate && ! options.showHelp)
         throw RenderError::usage ("--rate sets the demo input's sample rate; an input file is rendered at its own rate");
 
     return options;
