@@ -1,5 +1,7 @@
 #include "processor/InputHistory.h"
 
+#include "processor/FrameRamp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,14 +71,14 @@ void InputHistory::writeBack (float* const* input, int channels, int numSamples,
 
         freezeFade.setCurrentAndTargetValue (freeze);
         freezeFade.setTargetValue (1.0f - freeze);
-        applyRamp (freezeFade, feedback.data(), numSamples);
+        applyRampToFrames (freezeFade, feedback.data(), numSamples);
     }
 
     // The limiter keeps the feedback's peak at or below 0.5, gliding over 1 ms.
     const auto range = juce::FloatVectorOperations::findMinAndMax (feedback.data(), 2 * numSamples);
     const float peak = std::max (-range.getStart(), range.getEnd());
     feedbackLimiter.setTargetValue (peak < 0.5f ? 1.0f : 0.5f / peak);
-    applyRamp (feedbackLimiter, feedback.data(), numSamples);
+    applyRampToFrames (feedbackLimiter, feedback.data(), numSamples);
 
     if (freeze == 0.0f || freezeChanged)
     {
@@ -87,23 +89,6 @@ void InputHistory::writeBack (float* const* input, int channels, int numSamples,
 
     lastFreeze = freeze;
     std::fill (feedback.begin(), feedback.begin() + 2 * numSamples, 0.0f);
-}
-
-void InputHistory::applyRamp (juce::LinearSmoothedValue<float>& ramp, float* interleaved, int numFrames) noexcept
-{
-    if (! ramp.isSmoothing())
-    {
-        if (const float gain = ramp.getTargetValue(); gain != 1.0f)
-            juce::FloatVectorOperations::multiply (interleaved, gain, 2 * numFrames);
-        return;
-    }
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const float gain = ramp.getNextValue();
-        interleaved[2 * i] *= gain;
-        interleaved[2 * i + 1] *= gain;
-    }
 }
 
 void InputHistory::write (const float* const* input, int channels, int numSamples) noexcept

@@ -58,7 +58,6 @@ public:
     const FeedbackFilter& getFilter (int channel) const noexcept { return filters[static_cast<size_t> (channel)]; }
 
 private:
-    void applyRamp (juce::LinearSmoothedValue<float>& ramp, float* interleaved, int numFrames) noexcept;
     void write (const float* const* input, int channels, int numSamples) noexcept;
     void publishPeaks() noexcept;
 

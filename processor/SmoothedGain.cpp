@@ -1,5 +1,7 @@
 #include "processor/SmoothedGain.h"
 
+#include "processor/FrameRamp.h"
+
 #include <cmath>
 
 namespace torvane
@@ -45,21 +47,6 @@ void SmoothedGain::applyTo (float* const* channels, int numChannels, int numFram
 void SmoothedGain::applyToInterleaved (float* frames, int numFrames) noexcept
 {
     takeUpTarget();
-    if (! smoother.isSmoothing())
-    {
-        const float gain = smoother.getTargetValue();
-        if (gain == 0.0f)
-            juce::FloatVectorOperations::clear (frames, 2 * numFrames);
-        else if (gain != 1.0f)
-            juce::FloatVectorOperations::multiply (frames, gain, 2 * numFrames);
-        return;
-    }
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const float gain = smoother.getNextValue();
-        frames[2 * i] *= gain;
-        frames[2 * i + 1] *= gain;
-    }
+    applyRampToFrames (smoother, frames, numFrames);
 }
 } // namespace torvane
