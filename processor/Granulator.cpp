@@ -15,7 +15,7 @@ Granulator::Granulator()
     : windowTables (makeWindowTables()),
       scheduler ({positionLine, gainLine, panLine, reverseLine, pitchLine, feedbackLine}, lfo1, lfo2, random)
 {
-    for (auto* line : {&positionLine, &gainLine, &panLine, &reverseLine, &pitchLine, &feedbackLine})
+    for (auto* line : lines())
     {
         line->lfo1Source = &lfo1;
         line->lfo2Source = &lfo2;

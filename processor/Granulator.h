@@ -13,14 +13,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
-
-namespace juce
-{
-class AudioProcessorValueTreeState;
-}
 
 namespace torvane
 {
@@ -57,7 +53,6 @@ public:
     float getLastPeak (float unused, int channel) const noexcept;
 
     const HostPosition& getHostPosition() const noexcept { return hostPosition; }
-    int getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     const InputHistory& getHistory() const noexcept { return history; }
@@ -66,10 +61,15 @@ public:
     const GrainScheduler& getScheduler() const noexcept { return scheduler; }
     const juce::LinearSmoothedValue<float>& getDryGain() const noexcept { return dryGain.getSmoother(); }
     const juce::LinearSmoothedValue<float>& getWetGain() const noexcept { return wetGain.getSmoother(); }
-    const WindowTables& getWindowTables() const noexcept { return windowTables; }
 
     ValueTreeControl positionLine {"position"}, gainLine {"gain"}, panLine {"pan"}, reverseLine {"reverse"}, pitchLine {"pitch"},
         feedbackLine {"feedback"};
+    // The six lines in the engine's order: position, gain, pan, reverse, pitch, feedback.
+    std::array<ValueTreeControl*, 6> lines() noexcept
+    {
+        return {&positionLine, &gainLine, &panLine, &reverseLine, &pitchLine, &feedbackLine};
+    }
+
     RandomSource random;
     LFO lfo1 {random}, lfo2 {random};
 

@@ -68,15 +68,9 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, f
     granulator.parameterChanged (parameterId, newValue);
 }
 
-pluginState::Lines TorvaneAudioProcessor::lines() noexcept
-{
-    auto& g = granulator;
-    return {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine};
-}
-
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = pluginState::capture (parameters, lines()).createXml())
+    if (auto xml = pluginState::capture (parameters, granulator.lines()).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -86,12 +80,12 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto xml = pluginState::parseBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
-    const auto restored = pluginState::validate (juce::ValueTree::fromXml (*xml), parameters, lines());
+    const auto restored = pluginState::validate (juce::ValueTree::fromXml (*xml), parameters, granulator.lines());
     if (! restored.has_value())
         return;
 
     parameters.replaceState (restored->parameters);
-    const auto all = lines();
+    const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
 }

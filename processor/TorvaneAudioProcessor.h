@@ -45,7 +45,6 @@ public:
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
 private:
-    pluginState::Lines lines() noexcept;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     juce::AudioProcessorValueTreeState parameters;

@@ -42,7 +42,7 @@ juce::String pointsOf (TorvaneAudioProcessor& p)
 {
     juce::String text;
     auto& g = p.getGranulator();
-    for (auto* line : {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine})
+    for (auto* line : g.lines())
         text << line->tree.toXmlString();
     return text;
 }

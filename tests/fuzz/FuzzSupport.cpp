@@ -22,7 +22,7 @@ void checkInvariants (TorvaneAudioProcessor& processor)
     }
 
     auto& g = processor.getGranulator();
-    for (auto* line : {&g.positionLine, &g.gainLine, &g.panLine, &g.reverseLine, &g.pitchLine, &g.feedbackLine})
+    for (auto* line : g.lines())
     {
         const int n = line->tree.getNumChildren();
         if (n < 2 || n > ValueTreeControl::maxPoints)

@@ -155,9 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             case 5:
             {
                 auto& g = processor.getGranulator();
-                ValueTreeControl* lines[] {&g.positionLine, &g.gainLine,  &g.panLine,
-                                           &g.reverseLine,  &g.pitchLine, &g.feedbackLine};
-                auto* line = lines[in.ConsumeIntegralInRange (0, 5)];
+                auto* line = g.lines()[static_cast<size_t> (in.ConsumeIntegralInRange (0, 5))];
                 const int n = line->tree.getNumChildren();
                 if (in.ConsumeBool() && n > 2)
                     line->tree.removeChild (in.ConsumeIntegralInRange (1, n - 2), nullptr);
