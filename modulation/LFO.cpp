@@ -55,7 +55,7 @@ float LFO::blockStartPhase (const HostPosition& info) noexcept
     if (syncParameter.get() != 1.0f)
     {
         const float rate = rateParameter.get();
-        const float hz = rate * rate * 19.9f + 0.1f;
+        const float hz = laws::lfoRateHz (rate);
         phaseIncrement =
             finiteOrZero (static_cast<float> (static_cast<double> (static_cast<float> (blockLength) * hz) * inverseSampleRate));
         return phase;
@@ -76,9 +76,9 @@ float LFO::blockStartPhase (const HostPosition& info) noexcept
 float LFO::syncedCyclesPerBeat (const HostPosition& info) const noexcept
 {
     const int division = roundedIndex (syncRateParameter.get() * 16.0f, 0, 16);
-    float beats = syncBeats[static_cast<std::size_t> (division)];
+    float beats = laws::syncBeats[static_cast<std::size_t> (division)];
 
-    if (division <= 5)
+    if (division < laws::firstBeatDivision)
     {
         // Bars in quarter-note beats; a host without a usable time signature counts as 4/4.
         const bool usableSignature = info.timeSigNumerator > 0 && info.timeSigDenominator > 0;

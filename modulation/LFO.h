@@ -1,8 +1,9 @@
 #pragma once
 
+#include "modulation/HostPosition.h"
+#include "modulation/LiveValue.h"
+#include "modulation/ParameterLaws.h"
 #include "modulation/RandomSource.h"
-#include "processor/HostPosition.h"
-#include "processor/LiveValue.h"
 
 #include <array>
 
@@ -23,14 +24,6 @@ public:
         saw,
         randomSteps
     };
-
-    // Division lengths, indexed by the sync-rate division number: entries 0 to 5 count bars,
-    // the rest quarter-note beats (the "1/3"-like entries are the five-decimal values).
-    // clang-format off
-    static constexpr std::array<float, 17> syncBeats { 8.0f, 6.0f, 4.0f, 3.0f, 2.0f, 1.0f,
-                                                       2.0f, 1.33333f, 1.0f, 0.66667f, 0.5f, 0.33333f,
-                                                       0.25f, 0.16667f, 0.125f, 0.08333f, 0.0625f };
-    // clang-format on
 
     explicit LFO (RandomSource& randomSource) noexcept : random (randomSource) {}
 

@@ -2,7 +2,6 @@
 
 #include "modulation/LineIds.h"
 #include "modulation/LineText.h"
-#include "processor/ParameterText.h"
 
 namespace torvane
 {
@@ -54,7 +53,7 @@ void setUpLine (ValueTreeControl& line)
     if (type == lineIds::position || type == lineIds::reverse)
         setTexts (lineText::percent, lineText::halfPercent);
     else if (type == lineIds::gain)
-        setTexts (text::decibels, lineText::halfPercent);
+        setTexts (lineText::decibels, lineText::halfPercent);
     else if (type == lineIds::pan)
         setTexts (lineText::pan, lineText::halfPercent);
     else if (type == lineIds::pitch)

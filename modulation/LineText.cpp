@@ -1,5 +1,7 @@
 #include "modulation/LineText.h"
 
+#include "modulation/ParameterLaws.h"
+
 #include <cmath>
 
 namespace torvane::lineText
@@ -16,6 +18,8 @@ namespace
 
     juce::String withOneDecimal (float v, const char* unit) { return juce::String (v, 1) + unit; }
 } // namespace
+
+juce::String decibels (float v) { return juce::String (20.0f * std::log10 (normalisedToGain (v)), 1) + "dB"; }
 
 juce::String percent (float v) { return withOneDecimal (v * 100.0f, "%"); }
 

@@ -5,6 +5,7 @@
 namespace torvane::lineText
 {
 // The line editor's labels: a line value (0..1) or a modulation amount as display text.
+juce::String decibels (float v);         // the gain law in dB, e.g. "-6.0dB"
 juce::String percent (float v);          // v * 100, e.g. "12.5%"
 juce::String halfPercent (float amount); // amount * 50, e.g. "-25.0%"
 juce::String pan (float v);              // "50R" .. "0C" .. "50L"

@@ -53,17 +53,20 @@ juce::ValueTree ValueTreeControl::createPoint (float x, float y, float offset, f
     return point;
 }
 
-void ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
+bool ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
                                  bool lockX)
 {
+    const ScopedEdit edit (editLock);
     if (tree.getNumChildren() >= maxPoints)
-        return;
+        return false;
     tree.addChild (createPoint (x, y, offset, randomAmount, lfo1, lfo2, lockX), index, nullptr);
+    return true;
 }
 
 void ValueTreeControl::replacePoints (const juce::ValueTree& points)
 {
     // The line's own tree would be emptied before it is copied.
+    const ScopedEdit edit (editLock);
     const juce::ValueTree source = points == tree ? points.createCopy() : points;
     {
         const juce::ScopedValueSetter<bool> oneEdit (rebuildDeferred, true);
@@ -96,6 +99,7 @@ void ValueTreeControl::rebuildSnapshot()
     }
 
     snapshots.publish();
+    sendChangeMessage();
 }
 
 float ValueTreeControl::getLineValue (float t) const noexcept

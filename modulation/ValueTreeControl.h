@@ -2,11 +2,12 @@
 
 #include "modulation/LFO.h"
 #include "modulation/LineSnapshot.h"
+#include "modulation/LiveValue.h"
 #include "modulation/RandomSource.h"
 #include "modulation/SnapshotExchange.h"
-#include "processor/LiveValue.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 
@@ -16,11 +17,15 @@ namespace torvane
 // in ascending order of "x" by the editor, each with a base value y and the amounts by which
 // the offset parameter, a random spread and the two LFOs move the value there.
 //
-// The tree belongs to the message thread. The audio thread never touches it: every change to
-// the tree rebuilds a fixed-size snapshot of the points on the thread that made the change,
-// and getLineValue and SnapshotReader read the latest snapshot without a lock. There is one
-// audio-thread reader per line, and the tree is changed on one thread at a time.
-class ValueTreeControl : private juce::ValueTree::Listener
+// Threads: the audio thread never touches the tree. Every change to the tree rebuilds a
+// fixed-size snapshot of the points on the thread that made the change, and getLineValue and
+// SnapshotReader read the latest snapshot without a lock (one audio-thread reader per line).
+// The tree itself is changed by the editor on the message thread and by a state restore on
+// whatever thread the host calls it from: everyone who reads or changes the tree holds the
+// line's edit lock (a ScopedEdit), so a restore never meets a half-done edit or a paint.
+// Views follow the line as a change listener: the message arrives on the message thread, once
+// per burst of changes, whichever thread made them.
+class ValueTreeControl : public juce::ChangeBroadcaster, private juce::ValueTree::Listener
 {
 public:
     explicit ValueTreeControl (const juce::Identifier& type);
@@ -42,8 +47,13 @@ public:
     // Points beyond this many are neither added nor seen by the audio thread.
     static constexpr int maxPoints = LineSnapshot::maxPoints;
 
+    // Held by every reader and writer of the tree, never by the audio thread.
+    using ScopedEdit = juce::ScopedLock;
+    const juce::CriticalSection& getEditLock() const noexcept { return editLock; }
+
     // Inserts a point at index (appends for an index outside the children). Does not sort.
-    void addPoint (int index, float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);
+    // Returns false, adding nothing, when the line already holds maxPoints points.
+    bool addPoint (int index, float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);
 
     // Makes the line's points copies of the children of points (up to maxPoints), as one edit:
     // the audio thread sees the old points until it sees all the new ones. For restoring a
@@ -82,6 +92,7 @@ private:
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { rebuildSnapshot(); }
     void valueTreeRedirected (juce::ValueTree&) override { rebuildSnapshot(); }
 
+    juce::CriticalSection editLock;
     SnapshotExchange snapshots;
     bool rebuildDeferred = false; // while replacePoints runs: one rebuild at its end
 };

@@ -1,6 +1,6 @@
 #include "processor/GrainScheduler.h"
 
-#include "processor/ParameterText.h"
+#include "modulation/ParameterLaws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,8 @@ GrainScheduler::GrainScheduler (Lines linesToRead, LFO& firstLfo, LFO& secondLfo
 
 GrainScheduler::Timing GrainScheduler::timingFor (float grainLength, float grainDensity, int sampleRate) noexcept
 {
-    // 10 ms at 0 to 500 ms at 1; 1 to 100 grains overlapping.
-    const auto lengthSamples = static_cast<float> (sampleRate * (static_cast<double> (grainLength * 0.49f) + 0.01));
-    const float density = grainDensity * 99.0f + 1.0f;
+    const auto lengthSamples = static_cast<float> (sampleRate * laws::grainLengthSeconds (grainLength));
+    const float density = laws::grainDensity (grainDensity);
     const float ratio = lengthSamples / density;
     // Below 5 kHz the interval would round to 0; the guard also catches NaN.
     const int interval = ratio >= 1.0f ? static_cast<int> (std::lround (ratio)) : 1;

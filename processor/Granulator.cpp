@@ -1,11 +1,8 @@
 #include "processor/Granulator.h"
 
 #include "modulation/LineDefaults.h"
+#include "modulation/ParameterLaws.h"
 #include "processor/GrainRenderer.h"
-#include "processor/ParameterText.h"
-#include "processor/Parameters.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 
@@ -24,26 +21,23 @@ Granulator::Granulator()
     }
 }
 
-void Granulator::connect (juce::AudioProcessorValueTreeState& state)
+void Granulator::connect (const EngineParameters& live)
 {
-    for (auto [lfo, n] : {std::pair {&lfo1, 1}, std::pair {&lfo2, 2}})
-        lfo->setParameters (LiveValue::of (state, ids::lfo (n, "rate")), LiveValue::of (state, ids::lfo (n, "syncRate")),
-                            LiveValue::of (state, ids::lfo (n, "sync")), LiveValue::of (state, ids::lfo (n, "phase")),
-                            LiveValue::of (state, ids::lfo (n, "waveform")));
+    for (size_t n = 0; n < 2; ++n)
+    {
+        const auto& p = live.lfos[n];
+        (n == 0 ? lfo1 : lfo2).setParameters (p.rate, p.syncRate, p.sync, p.phase, p.waveform);
+    }
+    const auto all = lines();
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->offsetParameter = live.offsets[i];
 
-    positionLine.offsetParameter = LiveValue::of (state, ids::positionOffset);
-    gainLine.offsetParameter = LiveValue::of (state, ids::gainOffset);
-    panLine.offsetParameter = LiveValue::of (state, ids::panOffset);
-    reverseLine.offsetParameter = LiveValue::of (state, ids::reverseOffset);
-    pitchLine.offsetParameter = LiveValue::of (state, ids::pitchOffset);
-    feedbackLine.offsetParameter = LiveValue::of (state, ids::feedbackOffset);
-
-    grainLengthParameter = LiveValue::of (state, ids::grainLength);
-    grainDensityParameter = LiveValue::of (state, ids::grainDensity);
-    grainWindowParameter = LiveValue::of (state, ids::grainWindow);
-    freezeParameter = LiveValue::of (state, ids::freeze);
-    dryGainParameter = LiveValue::of (state, ids::dryGain);
-    wetGainParameter = LiveValue::of (state, ids::wetGain);
+    grainLengthParameter = live.grainLength;
+    grainDensityParameter = live.grainDensity;
+    grainWindowParameter = live.grainWindow;
+    freezeParameter = live.freeze;
+    dryGainParameter = live.dryGain;
+    wetGainParameter = live.wetGain;
     dryGain.setTarget (normalisedToGain (dryGainParameter.get()));
     wetGain.setTarget (normalisedToGain (wetGainParameter.get()));
 }
@@ -160,12 +154,14 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
             channels[ch][i] += wet[static_cast<size_t> (2 * i + ch)];
 }
 
-void Granulator::parameterChanged (const juce::String& parameterId, float newValue)
+void Granulator::setDryGain (float newValue) noexcept
 {
-    if (parameterId == ids::dryGain)
-        dryGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, dryGainParameter.sanitise (newValue))));
-    else if (parameterId == ids::wetGain)
-        wetGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, wetGainParameter.sanitise (newValue))));
+    dryGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, dryGainParameter.sanitise (newValue))));
+}
+
+void Granulator::setWetGain (float newValue) noexcept
+{
+    wetGain.setTarget (normalisedToGain (juce::jlimit (0.0f, 1.0f, wetGainParameter.sanitise (newValue))));
 }
 
 float Granulator::getLastPeak (float, int channel) const noexcept { return history.getLastPeak (channel); }

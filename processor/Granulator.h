@@ -1,13 +1,14 @@
 #pragma once
 
+#include "modulation/HostPosition.h"
 #include "modulation/LFO.h"
+#include "modulation/LiveValue.h"
 #include "modulation/RandomSource.h"
 #include "modulation/ValueTreeControl.h"
+#include "processor/EngineParameters.h"
 #include "processor/Grain.h"
 #include "processor/GrainScheduler.h"
-#include "processor/HostPosition.h"
 #include "processor/InputHistory.h"
-#include "processor/LiveValue.h"
 #include "processor/SmoothedGain.h"
 #include "processor/WindowTable.h"
 
@@ -29,7 +30,7 @@ public:
     Granulator();
 
     // Takes the live parameter values for the engine, the LFOs and the lines.
-    void connect (juce::AudioProcessorValueTreeState& state);
+    void connect (const EngineParameters& live);
 
     // Sizes and resets the buffers for a sample rate and the largest block the host will send.
     void prepare (double hostSampleRate, int maximumBlockSize);
@@ -46,8 +47,10 @@ public:
     // block: LFOs, write-back, dry gain, grain starts, grain rendering, wet gain and mix.
     void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
 
-    // Called when "dryGain" or "wetGain" changes, on whichever thread changed it.
-    void parameterChanged (const juce::String& parameterId, float newValue);
+    // New dry or wet gain values (0..1), on whichever thread changed the parameter: each starts
+    // a 10 ms ramp to the new gain.
+    void setDryGain (float newValue) noexcept;
+    void setWetGain (float newValue) noexcept;
 
     // Peak magnitude of the newest 100 ms of a history channel; 0 with no history.
     float getLastPeak (float unused, int channel) const noexcept;

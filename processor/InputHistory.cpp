@@ -1,5 +1,6 @@
 #include "processor/InputHistory.h"
 
+#include "modulation/ParameterLaws.h"
 #include "processor/FrameRamp.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace torvane
 void InputHistory::prepare (double hostSampleRate, int maximumBlockSize)
 {
     sampleRate = std::max (0, static_cast<int> (hostSampleRate));
-    length = 10 * sampleRate;
+    length = static_cast<int> (laws::historySeconds) * sampleRate;
     peakWindow = std::min (length, static_cast<int> (static_cast<float> (sampleRate) * 0.1f));
 
     frames.assign (static_cast<size_t> (2 * (length + 1)), 0.0f);

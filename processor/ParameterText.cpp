@@ -1,5 +1,7 @@
 #include "processor/ParameterText.h"
 
+#include "modulation/LineText.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -7,8 +9,6 @@ namespace torvane
 {
 namespace
 {
-    constexpr float lnHundred = 4.605171f;
-
     float clampFinite (double v, float lo, float hi)
     {
         if (! std::isfinite (v))
@@ -16,15 +16,6 @@ namespace
         return juce::jlimit (lo, hi, static_cast<float> (v));
     }
 } // namespace
-
-float normalisedToGain (float v) noexcept
-{
-    const float base = std::exp (lnHundred * v) / 100.0f;
-    return v < 0.1f ? 10.0f * v * base : base;
-}
-
-const std::array<const char*, 17> syncRateNames {"8 bars", "6 bars", "4 bars", "3 bars", "2 bars", "1 bar", "1/2",  "1/3", "1/4",
-                                                 "1/6",    "1/8",    "1/12",   "1/16",   "1/24",   "1/32",  "1/48", "1/64"};
 
 double leadingNumber (const juce::String& text)
 {
@@ -75,22 +66,28 @@ double leadingNumber (const juce::String& text)
 
 namespace text
 {
-    juce::String decibels (float v) { return juce::String (20.0f * std::log10 (normalisedToGain (v)), 1) + "dB"; }
+    juce::String decibels (float v) { return lineText::decibels (v); }
 
     float decibelsToValue (const juce::String& t)
     {
         const double d = leadingNumber (t);
         if (d < -36.0)
             return 0.0f;
-        const double v = std::log (100.0 * std::pow (10.0, std::min (0.0, d) / 20.0)) / 4.605171;
+        const double v = std::log (100.0 * std::pow (10.0, std::min (0.0, d) / 20.0)) / static_cast<double> (laws::lnHundred);
         return clampFinite (v, 0.0f, 1.0f);
     }
 
-    juce::String milliseconds (float v) { return juce::String (v * 490.0f + 10.0f, 1) + "ms"; }
-    float millisecondsToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) - 10.0) / 490.0, 0.0f, 1.0f); }
+    juce::String milliseconds (float v) { return juce::String (laws::grainLengthMs (v), 1) + "ms"; }
+    float millisecondsToValue (const juce::String& t)
+    {
+        return clampFinite ((leadingNumber (t) - laws::minGrainMs) / laws::grainMsSpan, 0.0f, 1.0f);
+    }
 
-    juce::String density (float v) { return juce::String (v * 99.0f + 1.0f, 1); }
-    float densityToValue (const juce::String& t) { return clampFinite ((leadingNumber (t) - 1.0) / 99.0, 0.0f, 1.0f); }
+    juce::String density (float v) { return juce::String (laws::grainDensity (v), 1); }
+    float densityToValue (const juce::String& t)
+    {
+        return clampFinite ((leadingNumber (t) - laws::minDensity) / laws::densitySpan, 0.0f, 1.0f);
+    }
 
     juce::String onOff (float v) { return v == 1.0f ? "On" : "Off"; }
     float onOffToValue (const juce::String& t) { return t == "On" ? 1.0f : 0.0f; }
@@ -98,7 +95,7 @@ namespace text
     juce::String hertz (float v)
     {
         const float squared = v * v;
-        const auto hz = static_cast<float> (static_cast<double> (squared) * 19.9 + 0.1);
+        const auto hz = static_cast<float> (static_cast<double> (squared) * 19.9 + 0.1); // the rate law, in double
         return juce::String (hz, 2).substring (0, 4) + "Hz";
     }
 
@@ -112,7 +109,7 @@ namespace text
     juce::String syncRate (float v)
     {
         const int index = juce::jlimit (0, 16, static_cast<int> (std::lround (std::isfinite (v) ? v * 16.0f : 0.0f)));
-        return syncRateNames[static_cast<size_t> (index)];
+        return laws::syncRateNames[static_cast<size_t> (index)];
     }
 
     juce::String degrees (float v)

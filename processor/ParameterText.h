@@ -1,18 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "modulation/ParameterLaws.h"
 
-#include <array>
+#include <juce_core/juce_core.h>
 
 namespace torvane
 {
-// The gain law shared by the dry and wet gains, their texts, the gain line and every grain:
-// -40 dB..0 dB exponential, faded linearly to silence below 0.1.
-float normalisedToGain (float v) noexcept;
-
-// Names of the 17 tempo divisions, indexed by division number.
-extern const std::array<const char*, 17> syncRateNames;
-
 // The number at the start of a text: white space skipped, then sign, digits, point and
 // exponent only (no "nan" or "inf"); 0 when the text has no number, and never non-finite.
 double leadingNumber (const juce::String& text);

@@ -82,4 +82,35 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     return layout;
 }
 
+namespace
+{
+    LiveValue liveValueOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    {
+        auto* parameter = state.getParameter (id);
+        jassert (parameter != nullptr);
+        const float fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        return {state.getRawParameterValue (id), fallback};
+    }
+} // namespace
+
+EngineParameters liveValues (juce::AudioProcessorValueTreeState& state)
+{
+    EngineParameters p;
+    p.dryGain = liveValueOf (state, ids::dryGain);
+    p.wetGain = liveValueOf (state, ids::wetGain);
+    p.grainLength = liveValueOf (state, ids::grainLength);
+    p.grainDensity = liveValueOf (state, ids::grainDensity);
+    p.grainWindow = liveValueOf (state, ids::grainWindow);
+    p.freeze = liveValueOf (state, ids::freeze);
+    for (int n = 1; n <= 2; ++n)
+        p.lfos[static_cast<size_t> (n - 1)] = {
+            liveValueOf (state, ids::lfo (n, "rate")), liveValueOf (state, ids::lfo (n, "syncRate")),
+            liveValueOf (state, ids::lfo (n, "sync")), liveValueOf (state, ids::lfo (n, "phase")),
+            liveValueOf (state, ids::lfo (n, "waveform"))};
+    const char* offsetIds[] {ids::positionOffset, ids::gainOffset,  ids::panOffset,
+                             ids::reverseOffset,  ids::pitchOffset, ids::feedbackOffset};
+    for (size_t i = 0; i < p.offsets.size(); ++i)
+        p.offsets[i] = liveValueOf (state, offsetIds[i]);
+    return p;
+}
 } // namespace torvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/EngineParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace torvane
@@ -29,4 +31,7 @@ inline constexpr int parameterVersion = 1;
 
 // The 22 parameters with their ranges, defaults, texts and flags, in host order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+// The engine's live values, taken from the tree's parameters; valid while the tree lives.
+EngineParameters liveValues (juce::AudioProcessorValueTreeState& state);
 } // namespace torvane

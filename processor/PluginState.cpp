@@ -98,7 +98,10 @@ juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const L
 
     juce::ValueTree savedLines (linesId);
     for (const auto* line : lines)
+    {
+        const ValueTreeControl::ScopedEdit edit (line->getEditLock());
         savedLines.appendChild (line->tree.createCopy(), nullptr);
+    }
     state.appendChild (savedLines, nullptr);
     return state;
 }

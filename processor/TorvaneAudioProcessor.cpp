@@ -13,7 +13,7 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "savedParameters", createParameterLayout())
 {
-    granulator.connect (parameters);
+    granulator.connect (liveValues (parameters));
     parameters.addParameterListener (ids::dryGain, this);
     parameters.addParameterListener (ids::wetGain, this);
 }
@@ -65,7 +65,10 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)
 {
-    granulator.parameterChanged (parameterId, newValue);
+    if (parameterId == ids::dryGain)
+        granulator.setDryGain (newValue);
+    else if (parameterId == ids::wetGain)
+        granulator.setWetGain (newValue);
 }
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

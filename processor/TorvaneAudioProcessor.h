@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/EngineView.h"
 #include "processor/Granulator.h"
 #include "processor/PluginState.h"
 
@@ -41,6 +42,9 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Granulator& getGranulator() noexcept { return granulator; }
 
+    // The editor's read-only view of the engine.
+    EngineView& getEngineView() noexcept { return engineView; }
+
     // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
@@ -49,6 +53,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     Granulator granulator;
+    EngineView engineView {granulator};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessor)
 };

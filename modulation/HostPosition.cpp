@@ -1,4 +1,4 @@
-#include "processor/HostPosition.h"
+#include "modulation/HostPosition.h"
 
 #include <cmath>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <atomic>
 #include <cmath>
 
@@ -16,14 +14,6 @@ public:
     LiveValue() = default;
     LiveValue (const std::atomic<float>* source, float fallback) noexcept : value (source), defaultValue (fallback) {}
 
-    static LiveValue of (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-    {
-        auto* parameter = state.getParameter (id);
-        jassert (parameter != nullptr);
-        const float fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        return {state.getRawParameterValue (id), fallback};
-    }
-
     float get() const noexcept
     {
         if (value == nullptr)
@@ -32,7 +22,6 @@ public:
         return std::isfinite (v) ? v : defaultValue;
     }
 
-    float getDefault() const noexcept { return defaultValue; }
     float sanitise (float v) const noexcept { return std::isfinite (v) ? v : defaultValue; }
 
 private:

@@ -1,0 +1,24 @@
+#include "processor/EngineView.h"
+
+#include "processor/Granulator.h"
+
+namespace torvane
+{
+EngineView::EngineView (Granulator& engine) noexcept : granulator (engine), lines (engine.lines()) {}
+
+float EngineView::getLastPeak (float unused, int channel) const noexcept { return granulator.getLastPeak (unused, channel); }
+
+int EngineView::beatsPerBar() const noexcept { return granulator.beatsPerBar.load (std::memory_order_relaxed); }
+
+float EngineView::timelineBeats() const noexcept { return granulator.timelineBeats.load (std::memory_order_relaxed); }
+
+bool EngineView::takeTransportRestarted() noexcept
+{
+    return granulator.transportRestarted.exchange (false, std::memory_order_relaxed);
+}
+
+ValueTreeControl& EngineView::line (int index) const noexcept
+{
+    return *lines[static_cast<size_t> (juce::jlimit (0, numLines - 1, index))];
+}
+} // namespace torvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "modulation/ParameterLaws.h"
+#include "modulation/ValueTreeControl.h"
+
+#include <array>
+
+namespace torvane
+{
+class Granulator;
+
+// What the editor may see of the engine, handed out by the processor: the values the audio
+// thread publishes for display, and the six line models the line editors draw and edit. It
+// gives no access to the engine's audio-thread state. Message thread.
+class EngineView
+{
+public:
+    explicit EngineView (Granulator& engine) noexcept;
+
+    static constexpr int numLines = 6;
+    static constexpr float historySeconds = laws::historySeconds;
+
+    // Peak magnitude of the newest 100 ms of a history channel (0 or 1); 0 before playback.
+    float getLastPeak (float unused, int channel) const noexcept;
+
+    // The host's time-signature numerator and the beats in the history at the host's tempo,
+    // as of the last block.
+    int beatsPerBar() const noexcept;
+    float timelineBeats() const noexcept;
+
+    // True once for each transport start since the last call: the caller takes the flag.
+    bool takeTransportRestarted() noexcept;
+
+    // The line models in the engine's order: position, gain, pan, reverse, pitch, feedback.
+    // Edit their trees only while holding the line's edit lock (ValueTreeControl::ScopedEdit).
+    ValueTreeControl& line (int index) const noexcept;
+
+private:
+    Granulator& granulator;
+    std::array<ValueTreeControl*, numLines> lines;
+};
+} // namespace torvane
