@@ -31,12 +31,62 @@ juce_add_plugin(Torvane
   EDITOR_WANTS_KEYBOARD_FOCUS FALSE
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
-file(GLOB_RECURSE torvane_sources CONFIGURE_DEPENDS
+# The sound: the engine and the modulation models, built on JUCE's non-GUI modules only.
+# The host face (processor shell, parameters, texts, state) and the editor are the plug-in's
+# shared code below, which links the engine.
+set(torvane_shell_sources
+  ${PROJECT_SOURCE_DIR}/processor/TorvaneAudioProcessor.cpp
+  ${PROJECT_SOURCE_DIR}/processor/Parameters.cpp
+  ${PROJECT_SOURCE_DIR}/processor/ParameterText.cpp
+  ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp)
+file(GLOB torvane_engine_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/processor/*.cpp
-  ${PROJECT_SOURCE_DIR}/modulation/*.cpp
+  ${PROJECT_SOURCE_DIR}/modulation/*.cpp)
+list(REMOVE_ITEM torvane_engine_sources ${torvane_shell_sources})
+file(GLOB_RECURSE torvane_editor_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/editor/*.cpp
   ${PROJECT_SOURCE_DIR}/lookandfeel/*.cpp)
-target_sources(Torvane PRIVATE ${torvane_sources})
+set(torvane_sources ${torvane_shell_sources} ${torvane_editor_sources})
+
+set(torvane_juce_definitions
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# The project's own code compiles with warnings as errors; the framework's sources do not.
+set(torvane_warning_flags -Wall -Wextra -Wshadow -Wnon-virtual-dtor
+                          -Wunused -Woverloaded-virtual -Werror)
+
+# JUCE's core, events, data structures and audio basics, compiled on their own for the engine's
+# tests and benchmarks (the plug-in's shared code compiles every module it needs itself).
+add_library(torvane_juce_base STATIC)
+target_link_libraries(torvane_juce_base
+  PRIVATE juce::juce_audio_basics juce::juce_data_structures
+  PUBLIC juce::juce_recommended_config_flags)
+target_compile_definitions(torvane_juce_base PUBLIC ${torvane_juce_definitions})
+target_include_directories(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane_juce_base,INCLUDE_DIRECTORIES>)
+target_compile_definitions(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane_juce_base,COMPILE_DEFINITIONS>)
+set_target_properties(torvane_juce_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The engine's own code, compiled once: its objects go into the plug-in's shared code and, with
+# the modules above, into the engine library that the engine tests and benchmarks link.
+add_library(torvane_engine_objects OBJECT ${torvane_engine_sources})
+target_include_directories(torvane_engine_objects PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(torvane_engine_objects PUBLIC torvane_juce_base)
+target_compile_options(torvane_engine_objects PRIVATE ${torvane_warning_flags})
+set_target_properties(torvane_engine_objects PROPERTIES
+  POSITION_INDEPENDENT_CODE ON
+  VISIBILITY_INLINES_HIDDEN ON
+  CXX_VISIBILITY_PRESET hidden)
+
+add_library(torvane_engine STATIC $<TARGET_OBJECTS:torvane_engine_objects>)
+target_include_directories(torvane_engine PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(torvane_engine PUBLIC torvane_juce_base)
+
+target_sources(Torvane PRIVATE ${torvane_sources} $<TARGET_OBJECTS:torvane_engine_objects>)
 
 file(GLOB torvane_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.png)
 if(torvane_resources)
@@ -50,13 +100,8 @@ target_include_directories(Torvane PUBLIC ${PROJECT_SOURCE_DIR})
 # Debian's framework defaults the LV2 URI to the bare product name: define it here.
 target_compile_definitions(Torvane PUBLIC
   JucePlugin_LV2URI="${TORVANE_LV2_URI}"
-  JUCE_WEB_BROWSER=0
-  JUCE_USE_CURL=0
-  JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_REPORT_APP_USAGE=0
   JUCE_VST3_CAN_REPLACE_VST2=0
-  JUCE_MODAL_LOOPS_PERMITTED=1
-  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+  ${torvane_juce_definitions})
 
 target_link_libraries(Torvane
   PRIVATE
@@ -75,9 +120,6 @@ if(UNIX AND NOT APPLE)
   target_link_libraries(Torvane PUBLIC PkgConfig::TORVANE_CODECS)
 endif()
 
-# The project's own code compiles with warnings as errors; the framework's sources do not.
-set(torvane_warning_flags -Wall -Wextra -Wshadow -Wnon-virtual-dtor
-                          -Wunused -Woverloaded-virtual -Werror)
 set_source_files_properties(${torvane_sources} PROPERTIES COMPILE_OPTIONS "${torvane_warning_flags}")
 
 # Tests, benchmarks and tools link the shared code and see what its sources see, without
@@ -86,5 +128,11 @@ function(torvane_link_shared_code target)
   target_link_libraries(${target} PRIVATE Torvane)
   target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Torvane,INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Torvane,COMPILE_DEFINITIONS>)
+  target_compile_options(${target} PRIVATE ${torvane_warning_flags})
+endfunction()
+
+# The engine's tests and benchmarks: the engine library alone, no GUI module, no plug-in code.
+function(torvane_link_engine target)
+  target_link_libraries(${target} PRIVATE torvane_engine)
   target_compile_options(${target} PRIVATE ${torvane_warning_flags})
 endfunction()
