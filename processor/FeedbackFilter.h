@@ -14,10 +14,6 @@ public:
     // Filters numSamples samples in place, stride floats apart (2 for one channel of a stereo frame).
     void process (float* samples, int numSamples, int stride = 1) noexcept;
 
-    bool isActive() const noexcept { return active; }
-    float getZ1() const noexcept { return z1; }
-    float getZ2() const noexcept { return z2; }
-
 private:
     juce::SpinLock lock;
     float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;

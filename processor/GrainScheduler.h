@@ -53,7 +53,6 @@ public:
     int getGrainCounter() const noexcept { return grainCounter; }
     float getDensityGain() const noexcept { return densityGain; }
     int getDroppedGrains() const noexcept { return droppedGrains; }
-    const PositionDistribution& getDistribution() const noexcept { return distribution; }
 
 private:
     void startGrain (const Block& block, int startOffset, int length, GrainPool& grains) noexcept;

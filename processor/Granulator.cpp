@@ -44,15 +44,25 @@ void Granulator::connect (const EngineParameters& live)
 
 void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 {
+    // A rate that is not a real one (0, negative, NaN) leaves the engine unprepared: the input
+    // then passes untouched until a preparation with a usable rate.
+    if (! (std::isfinite (newHostSampleRate) && newHostSampleRate >= 1.0))
+    {
+        history.release();
+        hostSampleRate = 0.0;
+        sampleRate = 0;
+        return;
+    }
+
     // Rates beyond any real interface are taken as the highest one, so the ring stays allocatable.
     constexpr double highestSampleRate = 1536000.0;
-    hostSampleRate =
-        std::isfinite (newHostSampleRate) && newHostSampleRate > 0.0 ? std::min (newHostSampleRate, highestSampleRate) : 0.0;
+    hostSampleRate = std::min (newHostSampleRate, highestSampleRate);
     sampleRate = static_cast<int> (hostSampleRate);
     maximumBlockSize = std::max (1, maximumBlockSizeToUse);
     blockSize = maximumBlockSize;
 
     history.prepare (hostSampleRate, maximumBlockSize);
+    feedback.prepare (maximumBlockSize);
     inputCopy.setSize (2, maximumBlockSize, false, true, false);
     wet.assign (static_cast<size_t> (2 * maximumBlockSize), 0.0f);
 
@@ -62,34 +72,25 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 
     lfo1.setSampleRate (hostSampleRate);
     lfo2.setSampleRate (hostSampleRate);
-    lastHostBlockLength = 0;
+    lastBlockSeconds = 0.0;
 }
 
-void Granulator::updateHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info)
+void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannels,
+                          const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    hostPosition.update (info, hostSampleRate > 0.0 ? lastHostBlockLength / hostSampleRate : 0.0);
-
-    beatsPerBar.store (hostPosition.timeSigNumerator, std::memory_order_relaxed);
-    timelineBeats.store (static_cast<float> (hostPosition.bpm) * static_cast<float> (hostPosition.timeSigDenominator) / 24.0f,
-                         std::memory_order_relaxed);
-
-    if (hostPosition.isPlaying && ! playingLastBlock)
-    {
-        history.clear();
-        transportRestarted.store (true, std::memory_order_relaxed);
-    }
-    playingLastBlock = hostPosition.isPlaying;
-}
-
-void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept
-{
-    const int numSamples = buffer.getNumSamples();
-    lastHostBlockLength = numSamples;
-    numOutputChannels = std::min ({numOutputChannels, buffer.getNumChannels(), InputHistory::numChannels});
-    if (! isPrepared() || numOutputChannels <= 0)
+    if (! isPrepared())
         return;
 
-    // Hosts may send more than they declared: such a block is processed in chunks that fit.
+    const int numSamples = buffer.getNumSamples();
+    readHostPosition (position);
+    lastBlockSeconds = numSamples / hostSampleRate;
+
+    numOutputChannels = std::min ({numOutputChannels, buffer.getNumChannels(), InputHistory::numChannels});
+    if (numOutputChannels <= 0)
+        return;
+
+    // Hosts may send more than they declared: such a block is processed in chunks that fit,
+    // each seeing the transport where its first sample lies.
     HostPosition chunkPosition = hostPosition;
     for (int offset = 0; offset < numSamples; offset += maximumBlockSize)
     {
@@ -98,10 +99,26 @@ void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannel
         for (int ch = 0; ch < numOutputChannels; ++ch)
             channels[ch] = buffer.getWritePointer (ch, offset);
         processChunk (channels, numOutputChannels, chunk, chunkPosition);
-
-        if (chunkPosition.isPlaying && chunkPosition.bpm > 0.0)
-            chunkPosition.ppqPosition += chunk / hostSampleRate * chunkPosition.bpm / 60.0;
+        chunkPosition.advance (chunk / hostSampleRate);
     }
+}
+
+void Granulator::readHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    hostPosition.update (position, lastBlockSeconds);
+
+    beatsPerBar.store (hostPosition.timeSigNumerator, std::memory_order_relaxed);
+    timelineBeats.store (static_cast<float> (hostPosition.bpm) * static_cast<float> (hostPosition.timeSigDenominator) / 24.0f,
+                         std::memory_order_relaxed);
+
+    // A free-running transport has no start to react to.
+    if (hostPosition.isPlaying && ! playingLastBlock && ! hostPosition.freeRunning)
+    {
+        history.clear();
+        feedback.clear();
+        transportRestarted.store (true, std::memory_order_relaxed);
+    }
+    playingLastBlock = hostPosition.isPlaying;
 }
 
 void Granulator::processChunk (float* const* channels, int numOutputChannels, int numSamples,
@@ -126,7 +143,7 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
         for (int i = 0; i < numSamples; ++i)
             copy[ch][i] = std::isfinite (channels[ch][i]) ? channels[ch][i] : 0.0f;
     }
-    history.writeBack (copy, numOutputChannels, numSamples, freeze);
+    history.writeBack (copy, numOutputChannels, numSamples, freeze, feedback);
 
     dryGain.applyTo (channels, numOutputChannels, numSamples);
 
@@ -143,10 +160,9 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
 
     std::fill (wet.begin(), wet.begin() + 2 * numSamples, 0.0f);
     GrainRenderer::render (grains, windowTables,
-                           {history.getFrames(), history.getLength(), wet.data(), history.getFeedback(), numSamples});
+                           {history.getFrames(), history.getLength(), wet.data(), feedback.take (numSamples), numSamples});
     if (numOutputChannels == 1) // a mono output feeds back its own channel only
-        for (int i = 0; i < numSamples; ++i)
-            history.getFeedback()[2 * i + 1] = 0.0f;
+        feedback.silenceChannel (1);
 
     wetGain.applyToInterleaved (wet.data(), numSamples);
     for (int ch = 0; ch < numOutputChannels; ++ch)

@@ -39,13 +39,13 @@ public:
     // Every random draw of the engine comes from one source; a seed makes renders repeatable.
     void setRandomSeed (std::uint64_t seed) noexcept { random.setSeed (seed); }
 
-    // Host position: updates the record, publishes the timeline values for the editor and, on a
-    // transport start, clears the history and the pending feedback.
-    void updateHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& info);
-
-    // Everything after the shell's channel handling, in chunks no longer than the prepared
-    // block: LFOs, write-back, dry gain, grain starts, grain rendering, wet gain and mix.
-    void process (juce::AudioBuffer<float>& buffer, int numOutputChannels) noexcept;
+    // One block, after the shell's channel handling: the host position (empty when the host
+    // supplied none for this block) updates the transport record and the values published for
+    // the editor, and a transport start clears the history and the pending feedback; then, in
+    // chunks no longer than the prepared block: LFOs, write-back, dry gain, grain starts, grain
+    // rendering, wet gain and mix. Does nothing while unprepared.
+    void process (juce::AudioBuffer<float>& buffer, int numOutputChannels,
+                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
     // New dry or wet gain values (0..1), on whichever thread changed the parameter: each starts
     // a 10 ms ramp to the new gain.
@@ -59,7 +59,6 @@ public:
     int getBlockSize() const noexcept { return blockSize; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     const InputHistory& getHistory() const noexcept { return history; }
-    InputHistory& getHistory() noexcept { return history; }
     const GrainPool& getGrains() const noexcept { return grains; }
     const GrainScheduler& getScheduler() const noexcept { return scheduler; }
     const juce::LinearSmoothedValue<float>& getDryGain() const noexcept { return dryGain.getSmoother(); }
@@ -82,6 +81,7 @@ public:
     std::atomic<bool> transportRestarted {false};
 
 private:
+    void readHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept;
 
     LiveValue grainLengthParameter, grainDensityParameter, grainWindowParameter, freezeParameter;
@@ -89,6 +89,7 @@ private:
 
     GrainPool grains {};
     InputHistory history;
+    FeedbackBuffer feedback; // rendered by the grains, written back by the history next block
     WindowTables windowTables;
     SmoothedGain dryGain, wetGain;
     GrainScheduler scheduler;
@@ -101,7 +102,7 @@ private:
     double hostSampleRate = 0.0;
     int blockSize = 0;
     int maximumBlockSize = 0;
-    int lastHostBlockLength = 0;
+    double lastBlockSeconds = 0.0;
     bool playingLastBlock = false;
 };
 } // namespace torvane

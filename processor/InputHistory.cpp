@@ -15,12 +15,12 @@ namespace torvane
 {
 void InputHistory::prepare (double hostSampleRate, int maximumBlockSize)
 {
+    jassert (std::isfinite (hostSampleRate) && hostSampleRate > 0.0);
     sampleRate = std::max (0, static_cast<int> (hostSampleRate));
     length = static_cast<int> (laws::historySeconds) * sampleRate;
     peakWindow = std::min (length, static_cast<int> (static_cast<float> (sampleRate) * 0.1f));
 
     frames.assign (static_cast<size_t> (2 * (length + 1)), 0.0f);
-    feedback.assign (static_cast<size_t> (2 * maximumBlockSize), 0.0f);
     rampGains.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     writePosition = length > 0 ? writePosition % length : 0;
     silent = true;
@@ -35,10 +35,19 @@ void InputHistory::prepare (double hostSampleRate, int maximumBlockSize)
         filter.setCoefficients (hostSampleRate);
 }
 
+void InputHistory::release() noexcept
+{
+    frames.clear();
+    frames.shrink_to_fit();
+    length = 0;
+    peakWindow = 0;
+    silent = true;
+    publishPeaks();
+}
+
 void InputHistory::clear() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
-    std::fill (feedback.begin(), feedback.end(), 0.0f);
     silent = true;
     publishPeaks();
 }
@@ -55,9 +64,12 @@ void InputHistory::setWritePosition (int position) noexcept
     writePosition = length > 0 ? ((position % length) + length) % length : 0;
 }
 
-void InputHistory::writeBack (float* const* input, int channels, int numSamples, float freeze) noexcept
+void InputHistory::writeBack (float* const* input, int channels, int numSamples, float freeze,
+                              FeedbackBuffer& feedbackBuffer) noexcept
 {
     channels = std::min (channels, numChannels);
+    numSamples = std::min (numSamples, feedbackBuffer.capacity());
+    float* const feedback = feedbackBuffer.take (numSamples);
     const bool freezeChanged = freeze != lastFreeze;
 
     if (freezeChanged)
@@ -72,27 +84,27 @@ void InputHistory::writeBack (float* const* input, int channels, int numSamples,
 
         freezeFade.setCurrentAndTargetValue (freeze);
         freezeFade.setTargetValue (1.0f - freeze);
-        applyRampToFrames (freezeFade, feedback.data(), numSamples);
+        applyRampToFrames (freezeFade, feedback, numSamples);
     }
 
     // The limiter keeps the feedback's peak at or below 0.5, gliding over 1 ms.
-    const auto range = juce::FloatVectorOperations::findMinAndMax (feedback.data(), 2 * numSamples);
+    const auto range = juce::FloatVectorOperations::findMinAndMax (feedback, 2 * numSamples);
     const float peak = std::max (-range.getStart(), range.getEnd());
     feedbackLimiter.setTargetValue (peak < 0.5f ? 1.0f : 0.5f / peak);
-    applyRampToFrames (feedbackLimiter, feedback.data(), numSamples);
+    applyRampToFrames (feedbackLimiter, feedback, numSamples);
 
     if (freeze == 0.0f || freezeChanged)
     {
         for (int ch = 0; ch < channels; ++ch)
-            filters[static_cast<size_t> (ch)].process (feedback.data() + ch, numSamples, 2);
-        write (input, channels, numSamples);
+            filters[static_cast<size_t> (ch)].process (feedback + ch, numSamples, 2);
+        write (input, feedback, channels, numSamples);
     }
 
     lastFreeze = freeze;
-    std::fill (feedback.begin(), feedback.begin() + 2 * numSamples, 0.0f);
+    feedbackBuffer.clear();
 }
 
-void InputHistory::write (const float* const* input, int channels, int numSamples) noexcept
+void InputHistory::write (const float* const* input, const float* feedback, int channels, int numSamples) noexcept
 {
     if (length <= 0)
         return;
@@ -102,7 +114,7 @@ void InputHistory::write (const float* const* input, int channels, int numSample
     {
         const int run = std::min (remaining, length - writePosition);
         float* destination = frames.data() + 2 * writePosition;
-        const float* pending = feedback.data() + 2 * source;
+        const float* pending = feedback + 2 * source;
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < run; ++i)
                 destination[2 * i + ch] = input[ch][source + i] + pending[2 * i + ch];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/FeedbackBuffer.h"
 #include "processor/FeedbackFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -11,31 +12,34 @@
 namespace torvane
 {
 // The rolling record of the last 10 seconds of input that the grains play from, and the
-// feedback the grains send back into it.
+// write-back that feeds the grains' feedback into it.
 //
 // The ring stores stereo frames interleaved (left, right), so that a grain reads both channels
 // and both interpolation taps of a source position with one contiguous load. One guard frame
 // past the end repeats frame 0, so a read of frame i and i + 1 never wraps inside a frame.
-// The feedback buffer is interleaved the same way and aligned with the block.
 class InputHistory
 {
 public:
     static constexpr int numChannels = 2;
 
-    // Sizes for a sample rate and the largest block; clears the ring and the feedback, keeps
-    // the write position (wrapped into the new ring) and the filters' running state.
+    // Sizes for a sample rate (finite and positive) and the largest block; clears the ring,
+    // keeps the write position (wrapped into the new ring) and the filters' running state.
     void prepare (double hostSampleRate, int maximumBlockSize);
 
-    // Transport start: zeroes the ring and the feedback without moving the write position.
+    // Back to the unprepared state: no ring, nothing to read.
+    void release() noexcept;
+
+    // Transport start: zeroes the ring without moving the write position.
     void clear() noexcept;
 
     // Re-times the freeze fade to span a block of numSamples.
     void setBlockLength (int numSamples) noexcept;
 
-    // The write-back stage: fades on a freeze change, limits and high-passes the pending
-    // feedback, writes input plus feedback into the ring unless frozen, then clears the
-    // feedback. input holds `channels` planar channels of finite samples; it is faded in place.
-    void writeBack (float* const* input, int channels, int numSamples, float freeze) noexcept;
+    // The write-back stage: fades on a freeze change, limits and high-passes the feedback the
+    // grains rendered in the previous block, writes input plus feedback into the ring unless
+    // frozen, then empties the feedback. input holds `channels` planar channels of finite
+    // samples; it is faded in place.
+    void writeBack (float* const* input, int channels, int numSamples, float freeze, FeedbackBuffer& feedback) noexcept;
 
     int getLength() const noexcept { return length; }
     int getWritePosition() const noexcept { return writePosition; }
@@ -43,26 +47,18 @@ public:
     float getSample (int channel, int index) const noexcept { return frames[static_cast<size_t> (2 * index + channel)]; }
     const float* getFrames() const noexcept { return frames.data(); }
 
-    float* getFeedback() noexcept { return feedback.data(); } // interleaved, one block
-    float getFeedbackSample (int channel, int index) const noexcept
-    {
-        return feedback[static_cast<size_t> (2 * index + channel)];
-    }
-
     // Peak magnitude of the newest 100 ms of one channel, published after every write; 0 while
     // the ring holds nothing written since it was cleared. Safe from any thread.
     float getLastPeak (int channel) const noexcept;
 
     const juce::LinearSmoothedValue<float>& getFreezeFade() const noexcept { return freezeFade; }
     const juce::LinearSmoothedValue<float>& getFeedbackLimiter() const noexcept { return feedbackLimiter; }
-    const FeedbackFilter& getFilter (int channel) const noexcept { return filters[static_cast<size_t> (channel)]; }
 
 private:
-    void write (const float* const* input, int channels, int numSamples) noexcept;
+    void write (const float* const* input, const float* feedback, int channels, int numSamples) noexcept;
     void publishPeaks() noexcept;
 
     std::vector<float> frames;   // (length + 1) interleaved frames
-    std::vector<float> feedback; // maximumBlockSize interleaved frames
     std::vector<float> rampGains;
     int sampleRate = 0;
     int length = 0;

@@ -59,8 +59,8 @@ void TorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     auto* host = getPlayHead();
-    granulator.updateHostPosition (host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {});
-    granulator.process (buffer, outputChannels);
+    granulator.process (buffer, outputChannels,
+                        host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo> {});
 }
 
 void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)

@@ -13,9 +13,14 @@ namespace
 struct HistoryFixture : ::testing::Test
 {
     InputHistory history;
+    FeedbackBuffer feedback;
     std::vector<float> left, right;
 
-    HistoryFixture() { history.prepare (100.0, 64); }
+    HistoryFixture()
+    {
+        history.prepare (100.0, 64);
+        feedback.prepare (64);
+    }
 
     void write (int numSamples, float value, float freeze = 0.0f, float step = 0.0f)
     {
@@ -27,15 +32,16 @@ struct HistoryFixture : ::testing::Test
             right[static_cast<size_t> (i)] -= step * i;
         }
         float* channels[] {left.data(), right.data()};
-        history.writeBack (channels, 2, numSamples, freeze);
+        history.writeBack (channels, 2, numSamples, freeze, feedback);
     }
 
     void addFeedback (int numSamples, float value)
     {
+        float* frames = feedback.take (numSamples);
         for (int i = 0; i < numSamples; ++i)
         {
-            history.getFeedback()[2 * i] += value;
-            history.getFeedback()[2 * i + 1] += value;
+            frames[2 * i] += value;
+            frames[2 * i + 1] += value;
         }
     }
 };
@@ -104,17 +110,19 @@ TEST_F (HistoryFixture, theLimiterHoldsFeedbackAtHalfScale)
 {
     InputHistory big;
     big.prepare (44100.0, 512); // 1 ms = 44 samples
+    FeedbackBuffer bigFeedback;
+    bigFeedback.prepare (512);
     for (int i = 0; i < 512; ++i)
-        big.getFeedback()[2 * i] = 1.0f;
+        bigFeedback.take (512)[2 * i] = 1.0f;
     std::vector<float> silence (512, 0.0f);
     float* channels[] {silence.data(), silence.data()};
-    big.writeBack (channels, 2, 512, 0.0f);
+    big.writeBack (channels, 2, 512, 0.0f, bigFeedback);
     EXPECT_FLOAT_EQ (big.getFeedbackLimiter().getTargetValue(), 0.5f);
     EXPECT_FLOAT_EQ (big.getFeedbackLimiter().getCurrentValue(), 0.5f); // reached after 44 samples
 
     for (int i = 0; i < 512; ++i)
-        big.getFeedback()[2 * i + 1] = 0.4f;
-    big.writeBack (channels, 2, 512, 0.0f);
+        bigFeedback.take (512)[2 * i + 1] = 0.4f;
+    big.writeBack (channels, 2, 512, 0.0f, bigFeedback);
     EXPECT_FLOAT_EQ (big.getFeedbackLimiter().getTargetValue(), 1.0f);
 }
 
@@ -122,13 +130,15 @@ TEST_F (HistoryFixture, constantFeedbackDecaysThroughTheHighPass)
 {
     InputHistory big;
     big.prepare (44100.0, 512);
+    FeedbackBuffer bigFeedback;
+    bigFeedback.prepare (512);
     std::vector<float> silence (512, 0.0f);
     float* channels[] {silence.data(), silence.data()};
     for (int block = 0; block < 200; ++block) // 2.3 s of DC feedback at 0.4
     {
         for (int i = 0; i < 512; ++i)
-            big.getFeedback()[2 * i] = big.getFeedback()[2 * i + 1] = 0.4f;
-        big.writeBack (channels, 2, 512, 0.0f);
+            bigFeedback.take (512)[2 * i] = bigFeedback.take (512)[2 * i + 1] = 0.4f;
+        big.writeBack (channels, 2, 512, 0.0f, bigFeedback);
     }
     const int newest = big.getWritePosition() - 1;
     EXPECT_LT (std::abs (big.getSample (0, newest)), 0.01f);
@@ -138,7 +148,9 @@ TEST_F (HistoryFixture, constantFeedbackDecaysThroughTheHighPass)
 TEST_F (HistoryFixture, lastPeakCoversTheNewestTenthOfASecondAcrossTheWrap)
 {
     InputHistory big;
-    big.prepare (44100.0, 4410);           // window 4410 samples
+    big.prepare (44100.0, 4410); // window 4410 samples
+    FeedbackBuffer bigFeedback;
+    bigFeedback.prepare (4410);
     EXPECT_EQ (big.getLastPeak (0), 0.0f); // nothing written yet
 
     big.setWritePosition (441000 - 1000);
@@ -146,7 +158,7 @@ TEST_F (HistoryFixture, lastPeakCoversTheNewestTenthOfASecondAcrossTheWrap)
     peakLeft[500] = 0.9f;    // lands before the ring's end
     peakRight[3000] = -0.7f; // lands after the wrap
     float* channels[] {peakLeft.data(), peakRight.data()};
-    big.writeBack (channels, 2, 4410, 0.0f);
+    big.writeBack (channels, 2, 4410, 0.0f, bigFeedback);
     ASSERT_EQ (big.getWritePosition(), 3410);
     EXPECT_FLOAT_EQ (big.getLastPeak (0), 0.9f);
     EXPECT_FLOAT_EQ (big.getLastPeak (1), 0.7f);
@@ -154,9 +166,9 @@ TEST_F (HistoryFixture, lastPeakCoversTheNewestTenthOfASecondAcrossTheWrap)
 
     big.clear();
     EXPECT_EQ (big.getLastPeak (0), 0.0f);
-    big.writeBack (channels, 2, 4410, 1.0f); // freeze engages: the block is still written
+    big.writeBack (channels, 2, 4410, 1.0f, bigFeedback); // freeze engages: the block is still written
     EXPECT_GT (big.getLastPeak (0), 0.0f);
     big.clear();
-    big.writeBack (channels, 2, 4410, 1.0f); // frozen: nothing written since the clear
+    big.writeBack (channels, 2, 4410, 1.0f, bigFeedback); // frozen: nothing written since the clear
     EXPECT_EQ (big.getLastPeak (0), 0.0f);
 }
