@@ -133,7 +133,7 @@ float LFO::rawOutput (float p) const noexcept
     switch (waveformIndex)
     {
         case sine:
-            return std::sin (6.2831855f * p);
+            return std::sin (juce::MathConstants<float>::twoPi * p);
         case triangle:
             if (p < 0.25f)
                 return 4.0f * p;

@@ -1,6 +1,7 @@
 #include "processor/GrainScheduler.h"
 
 #include "modulation/ParameterLaws.h"
+#include "processor/WindowTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,14 +87,13 @@ void GrainScheduler::startGrain (const Block& block, int startOffset, int length
 
     Grain grain;
     grain.gain = normalisedToGain (g);
-    const float theta = p * 1.5707964f;
+    const float theta = p * juce::MathConstants<float>::halfPi;
     grain.panLeft = std::sin (theta);
     grain.panRight = std::cos (theta);
     grain.rate = std::exp2 (2.0f * q - 1.0f);
     if (u < v)
         grain.rate = -grain.rate;
-    const float windowFeedback = window == 4 ? 2.0f : 4.0f;
-    grain.feedbackGain = (f - 0.5f) * ((1.0f - block.freeze) * windowFeedback) * densityGain;
+    grain.feedbackGain = (f - 0.5f) * ((1.0f - block.freeze) * windowFeedbackScale (window)) * densityGain;
     grain.window = window;
     grain.length = length;
     grain.windowIncrement = 1.0f / static_cast<float> (length);

@@ -112,6 +112,15 @@ namespace text
         return laws::syncRateNames[static_cast<size_t> (index)];
     }
 
+    float syncRateToValue (const juce::String& t)
+    {
+        const auto typed = t.trim();
+        for (size_t i = 0; i < laws::syncRateNames.size(); ++i)
+            if (typed.equalsIgnoreCase (laws::syncRateNames[i]))
+                return static_cast<float> (i) / static_cast<float> (laws::numSyncRates - 1);
+        return plainNumberToValue (t, 0.0f, 1.0f);
+    }
+
     juce::String degrees (float v)
     {
         return juce::String (v * 360.0f - 180.0f, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));

@@ -14,18 +14,21 @@ double leadingNumber (const juce::String& text);
 // Every parse returns a finite value within its parameter's range.
 namespace text
 {
-    juce::String decibels (float v);             // T1
-    float decibelsToValue (const juce::String&); // P1
-    juce::String milliseconds (float v);         // T2
+    juce::String decibels (float v);
+    float decibelsToValue (const juce::String&);
+    juce::String milliseconds (float v);
     float millisecondsToValue (const juce::String&);
-    juce::String density (float v); // T3
+    juce::String density (float v);
     float densityToValue (const juce::String&);
-    juce::String onOff (float v); // T4
+    juce::String onOff (float v);
     float onOffToValue (const juce::String&);
-    juce::String hertz (float v); // T5
+    juce::String hertz (float v);
     float hertzToValue (const juce::String&);
-    juce::String syncRate (float v); // T6
-    juce::String degrees (float v);  // T7
+    juce::String syncRate (float v);
+    // A division typed by its name ("1/8", "2 bars") selects it; a plain number is read as the
+    // parameter's 0..1 value.
+    float syncRateToValue (const juce::String&);
+    juce::String degrees (float v);
     float degreesToValue (const juce::String&);
     juce::String normalised (float normalisedValue); // the framework's plain text: 2 decimals
     float plainNumberToValue (const juce::String&, float rangeStart, float rangeEnd);

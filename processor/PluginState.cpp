@@ -133,8 +133,12 @@ juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifi
         points.resize (cap - 1);
         points.push_back (last);
     }
+    // The ends are locked at the timeline's ends: a line must cover the whole timeline, or it
+    // would hold its end value over a stretch where the user cannot reach the locked point.
     points.front().lockX = true;
+    points.front().x = 0.0;
     points.back().lockX = true;
+    points.back().x = 1.0;
 
     juce::ValueTree line (type);
     for (const auto& p : points)

@@ -43,7 +43,7 @@ namespace pluginState
     std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
     // Validated line points, for a line of the given type: finite, within range, sorted by x,
-    // end points locked, at least two points and at most the line's cap. An invalid tree
+    // end points locked at x 0 and 1, at least two points and at most the line's cap. An invalid tree
     // when nothing usable remains.
     juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifier& type);
 } // namespace pluginState

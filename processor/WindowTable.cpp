@@ -1,5 +1,7 @@
 #include "processor/WindowTable.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace torvane
@@ -9,7 +11,7 @@ float windowShape (int shape, float x) noexcept
     switch (shape)
     {
         case 0:
-            return 0.5f * (1.0f - std::cos (2.0f * 3.14159265358979f * x));
+            return 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * x));
         case 1:
             return x < 0.5f ? 2.0f * x : 2.0f * (1.0f - x);
         case 2:

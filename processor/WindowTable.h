@@ -1,13 +1,20 @@
 #pragma once
 
+#include "modulation/ParameterLaws.h"
+
 #include <array>
 
 namespace torvane
 {
-// The five grain window shapes, by index: "Hanning", "Triangle", "Ramp Up", "Ramp Down", "Square".
-inline constexpr int numWindowShapes = 5;
+// The grain window shapes, by the grainWindow value (their names are in ParameterLaws.h).
+using laws::numWindowShapes;
 
 float windowShape (int shape, float x) noexcept;
+
+// How strongly a grain with this window feeds back: the square window sustains full level over
+// almost its whole length, twice the energy of the tapered shapes, so it feeds back half as much.
+inline constexpr int squareWindow = 4;
+constexpr float windowFeedbackScale (int shape) noexcept { return shape == squareWindow ? 2.0f : 4.0f; }
 
 // A 256-point table of one window shape over 0..1, read with linear interpolation between
 // points and its input clamped to the range: the same points and arithmetic as the

@@ -168,7 +168,9 @@ TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
         {"lfo1phase", "x", 0.5f},
         {"lfo1phase", "-180", 0.0f},
         {"lfo1syncRate", "0.5", 0.5f}, // a plain number, not a division name
-        {"lfo1syncRate", "1/4", 1.0f},
+        {"lfo1syncRate", " 1/4 ", 0.5f},
+        {"lfo1syncRate", "2 BARS", 0.25f},
+        {"lfo1syncRate", "1/5", 1.0f}, // no such division: its leading number
         {"grainWindow", "2", 2.0f},
         {"grainWindow", "2.4", 2.0f},
         {"positionOffset", "0.25", 0.25f},
@@ -185,6 +187,21 @@ TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
         const float v = valueFor (c.id, c.typed);
         EXPECT_TRUE (std::isfinite (v)) << c.id << " <- " << c.typed;
         EXPECT_NEAR (v, c.expected, 1e-6) << c.id << " <- " << c.typed;
+    }
+}
+
+TEST_F (ParameterFixture, everySyncDivisionTypedByItsNameComesBack)
+{
+    for (const char* id : {"lfo1syncRate", "lfo2syncRate"})
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (id);
+        for (int division = 0; division < laws::numSyncRates; ++division)
+        {
+            const juce::String name = laws::syncRateNames[static_cast<size_t> (division)];
+            const float value = parameter->convertFrom0to1 (parameter->getValueForText (name));
+            EXPECT_FLOAT_EQ (value, static_cast<float> (division) / 16.0f) << id << " <- " << name;
+            EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (value), 32), name) << id;
+        }
     }
 }
 

@@ -178,7 +178,8 @@ TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
 
     const auto& gain = engine().gainLine.tree;
     ASSERT_EQ (gain.getNumChildren(), 3);
-    const double expected[][4] {{0.0, 0.5, 0, 1}, {0.2, 0.0, 0, 0}, {0.9, 1.0, -1, 1}}; // x, y, lfo1, lockX
+    // x, y, lfo1, lockX: the last point, saved at 0.9, is moved to the timeline's end.
+    const double expected[][4] {{0.0, 0.5, 0, 1}, {0.2, 0.0, 0, 0}, {1.0, 1.0, -1, 1}};
     for (int i = 0; i < 3; ++i)
     {
         const auto point = gain.getChild (i);
@@ -191,8 +192,9 @@ TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)
     EXPECT_EQ (engine().pitchLine.tree.getNumChildren(), 3);    // foreign children dropped
     EXPECT_EQ (engine().positionLine.tree.getNumChildren(), 3); // missing: the default line
 
-    // The engine reads the restored lines: the gain line's first point is at full level now.
-    EXPECT_FLOAT_EQ (engine().gainLine.getLineValue (0.9f), 1.0f);
+    // The engine reads the restored lines: rising to the last point, not held at its value past 0.9
+    // (the spread left of it is 0.5 at 0.2 and 0 at 1, so a draw moves the value by at most 0.016).
+    EXPECT_NEAR (engine().gainLine.getLineValue (0.95f), 0.9375f, 0.016f);
 }
 
 TEST_F (StateFixture, linesBeyondTheCapKeepTheirEnds)
@@ -207,6 +209,21 @@ TEST_F (StateFixture, linesBeyondTheCapKeepTheirEnds)
     ASSERT_EQ (line.getNumChildren(), ValueTreeControl::maxPoints);
     EXPECT_EQ (static_cast<double> (line.getChild (0)[lineIds::x]), 0.0);
     EXPECT_EQ (static_cast<double> (line.getChild (ValueTreeControl::maxPoints - 1)[lineIds::x]), 1.0);
+}
+
+TEST_F (StateFixture, restoredLinesSpanTheWholeTimeline)
+{
+    // Hand-edited ends inside the timeline: the line would hold full feedback after 0.7, behind a
+    // locked point the user cannot move.
+    const auto data = binaryOf (R"(<savedParameters version="1"><lines><feedback>
+                                     <point x="0.3" y="0.5" lockX="1"/><point x="0.7" y="1" lockX="1"/>
+                                   </feedback></lines></savedParameters>)");
+    processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    const auto& line = engine().feedbackLine.tree;
+    ASSERT_EQ (line.getNumChildren(), 2);
+    EXPECT_EQ (static_cast<double> (line.getChild (0)[lineIds::x]), 0.0);
+    EXPECT_EQ (static_cast<double> (line.getChild (1)[lineIds::x]), 1.0);
+    EXPECT_NEAR (engine().feedbackLine.getLineValue (0.85f), 0.925f, 1e-6);
 }
 
 TEST_F (StateFixture, everySavedVersionStillLoads)
