@@ -19,6 +19,12 @@ void FeedbackFilter::setCoefficients (double sampleRate)
     active = std::isfinite (b0) && std::isfinite (a1) && std::isfinite (a2);
 }
 
+void FeedbackFilter::reset() noexcept
+{
+    const juce::SpinLock::ScopedLockType guard (lock);
+    z1 = z2 = 0.0f;
+}
+
 void FeedbackFilter::process (float* samples, int numSamples, int stride) noexcept
 {
     const juce::SpinLock::ScopedLockType guard (lock);

@@ -13,6 +13,8 @@ public:
     void setCoefficients (double sampleRate);
     // Filters numSamples samples in place, stride floats apart (2 for one channel of a stereo frame).
     void process (float* samples, int numSamples, int stride = 1) noexcept;
+    // Forgets the running state, so that nothing of earlier feedback rings on.
+    void reset() noexcept;
 
 private:
     juce::SpinLock lock;

@@ -48,6 +48,9 @@ void InputHistory::release() noexcept
 void InputHistory::clear() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
+    // The high-pass would otherwise ring the old feedback's tail into the emptied ring.
+    for (auto& filter : filters)
+        filter.reset();
     silent = true;
     publishPeaks();
 }

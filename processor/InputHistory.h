@@ -29,7 +29,8 @@ public:
     // Back to the unprepared state: no ring, nothing to read.
     void release() noexcept;
 
-    // Transport start: zeroes the ring without moving the write position.
+    // Transport start: zeroes the ring and the feedback filters' state without moving the write
+    // position.
     void clear() noexcept;
 
     // Re-times the freeze fade to span a block of numSamples.

@@ -235,3 +235,95 @@ TEST_F (ShellFixture, aMonoInputFeedsBothSidesAndAMonoOutputOnlyItsOwnChannel)
     EXPECT_EQ (buffer.getSample (1, 5), 0.75f); // not an output: untouched
     EXPECT_EQ (engine().getHistory().getSample (1, 5), 0.0f);
 }
+
+TEST_F (ShellFixture, aSampleRateThatIsNotARealOneLeavesTheProcessorUnprepared)
+{
+    setParameter ("dryGain", 0.5f); // the dry path would change the input if the engine ran
+    for (double rate : {0.0, -44100.0, std::nan (""), 0.5})
+    {
+        processor.prepareToPlay (44100.0, 64);
+        processor.prepareToPlay (rate, 64);
+        EXPECT_EQ (engine().getHistory().getLength(), 0) << rate;
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        buffer.setSample (0, 3, 0.75f);
+        playHead.set (true);
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getSample (0, 3), 0.75f) << rate;
+        EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f) << rate;
+    }
+    processor.prepareToPlay (48000.0, 64); // and a real rate brings it back
+    EXPECT_EQ (engine().getHistory().getLength(), 480000);
+}
+
+// The framework's Standalone player hands over positions with a time but no tempo, no musical
+// position and "not playing".
+struct TimeOnlyPlayHead : juce::AudioPlayHead
+{
+    juce::int64 samples = 0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds (static_cast<double> (samples) / 44100.0);
+        return info;
+    }
+};
+
+TEST_F (ShellFixture, aHostWithoutTempoOrMusicalPositionRunsFreeSoSyncedLfosMove)
+{
+    TimeOnlyPlayHead timeOnly;
+    processor.setPlayHead (&timeOnly);
+    processor.prepareToPlay (44100.0, 441);
+    setParameter ("lfo1sync", 1.0f);
+    setParameter ("lfo1syncRate", 0.5f); // a quarter note: half a second at 120 bpm
+
+    std::vector<float> values;
+    for (int block = 0; block < 30; ++block)
+    {
+        process (441);
+        timeOnly.samples += 441;
+        values.push_back (engine().lfo1.value);
+    }
+    const auto& position = engine().getHostPosition();
+    EXPECT_TRUE (position.isPlaying);
+    EXPECT_TRUE (position.freeRunning);
+    EXPECT_EQ (position.bpm, 120.0);
+    EXPECT_EQ (position.timeSigNumerator, 4);
+    EXPECT_NEAR (position.ppqPosition, 29 * 0.01 * 2.0, 1e-9); // 10 ms blocks at 2 beats a second
+    EXPECT_FALSE (engine().transportRestarted.load());         // running free is no transport start
+    EXPECT_GT (*std::max_element (values.begin(), values.end()) - *std::min_element (values.begin(), values.end()), 0.5f);
+
+    // A host that gives a tempo keeps its transport: stopped, the synced LFO holds still.
+    processor.setPlayHead (&playHead);
+    playHead.set (false, 100.0, 3.0);
+    process (441);
+    const float held = engine().lfo1.value;
+    process (441);
+    EXPECT_FALSE (engine().getHostPosition().isPlaying);
+    EXPECT_FALSE (engine().getHostPosition().freeRunning);
+    EXPECT_EQ (engine().lfo1.value, held);
+}
+
+TEST_F (ShellFixture, aTransportStartClearsTheHistoryAndThePendingFeedback)
+{
+    processor.prepareToPlay (44100.0, 512);
+    juce::ValueTree fullFeedback ("feedback");
+    fullFeedback.appendChild (ValueTreeControl::createPoint (0, 1, 0, 0, 0, 0, true), nullptr);
+    fullFeedback.appendChild (ValueTreeControl::createPoint (1, 1, 0, 0, 0, 0, true), nullptr);
+    engine().feedbackLine.replacePoints (fullFeedback);
+    playHead.set (false);
+    for (int block = 0; block < 40; ++block) // grains play and feed back
+        process (512, 0.5f);
+    ASSERT_GT (engine().getLastPeak (0.0f, 0), 0.0f);
+
+    playHead.set (true);
+    process (512, 0.0f); // silence: with the feedback cleared, nothing at all is written
+    EXPECT_TRUE (engine().transportRestarted.load());
+    const auto& history = engine().getHistory();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < history.getLength(); ++i)
+            ASSERT_EQ (history.getSample (ch, i), 0.0f) << ch << ":" << i;
+    EXPECT_EQ (engine().getLastPeak (0.0f, 0), 0.0f);
+}
