@@ -263,3 +263,53 @@ TEST_F (SchedulerFixture, grainsTakeTheirPropertiesFromTheLinesAtTheirPosition)
         EXPECT_FLOAT_EQ (g.windowIncrement, 1.0f / 11025.0f);
     }
 }
+
+TEST_F (SchedulerFixture, eachGrainReadsASlopedLineWhereItsPositionLies)
+{
+    processor.prepareToPlay (44100.0, 512);
+    auto& e = engine();
+    setPoints (e.positionLine, {{0.0f, 0.0f}, {0.3f, 0.0f}, {0.35f, 1.0f}, {0.65f, 1.0f}, {0.7f, 0.0f}, {1.0f, 0.0f}});
+    setPoints (e.gainLine, {{0.0f, 0.0f}, {1.0f, 1.0f}});  // gain value = position
+    setPoints (e.pitchLine, {{0.0f, 1.0f}, {1.0f, 0.0f}}); // pitch value = 1 - position
+    const int h = e.getHistory().getLength();
+
+    int checked = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        process (512);
+        const int writePosition = e.getHistory().getWritePosition();
+        for (const auto& g : e.getGrains())
+        {
+            if (! g.active || g.elapsed >= 512)
+                continue;
+            // A grain started in this block (and played since): its distance behind the newest
+            // input when it started is its position.
+            const float position = static_cast<float> ((writePosition - g.readStart + h) % h) / static_cast<float> (h);
+            ASSERT_GT (position, 0.29f);
+            ASSERT_LT (position, 0.71f);
+            EXPECT_NEAR (g.gain, normalisedToGain (position), 1e-4f) << position;
+            EXPECT_NEAR (g.rate, std::exp2 (2.0f * (1.0f - position) - 1.0f), 1e-4f) << position;
+            ++checked;
+        }
+    }
+    EXPECT_GT (checked, 50);
+}
+
+TEST_F (SchedulerFixture, theDefaultLinesGiveCentredPanUnchangedPitchAndNoFeedback)
+{
+    processor.prepareToPlay (44100.0, 512);
+    engine().panLine.tree.getChild (0).setProperty ("random", 0.0, nullptr); // the default spread aside
+    engine().panLine.tree.getChild (1).setProperty ("random", 0.0, nullptr);
+    for (int block = 0; block < 20; ++block)
+        process (512);
+    ASSERT_GT (activeGrains(), 0);
+    for (const auto& g : engine().getGrains())
+    {
+        if (! g.active)
+            continue;
+        EXPECT_NEAR (g.panLeft, 0.7071068f, 1e-6f); // equal power at the centre
+        EXPECT_NEAR (g.panRight, 0.7071068f, 1e-6f);
+        EXPECT_EQ (g.rate, 1.0f);
+        EXPECT_EQ (g.feedbackGain, 0.0f);
+    }
+}

@@ -442,8 +442,8 @@ TEST (LineAddPoint, aLineHoldsAtMostMaxPoints)
     constexpr int cap = ValueTreeControl::maxPoints;
 
     LineRig rig (lineIds::gain);
-    for (int i = 0; i < cap + 10; ++i)
-        rig.line.addPoint (-1, static_cast<float> (i) / cap, 0.5f, 0, 0, 0, 0, false);
+    for (int i = 0; i < cap + 10; ++i) // the caller learns which points were added
+        EXPECT_EQ (rig.line.addPoint (-1, static_cast<float> (i) / cap, 0.5f, 0, 0, 0, 0, false), i < cap) << i;
     EXPECT_EQ (rig.line.tree.getNumChildren(), cap) << "addPoint beyond the cap adds nothing";
     expectSnapshotMatchesTree (rig.line);
 
