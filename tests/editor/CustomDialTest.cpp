@@ -1,4 +1,5 @@
 #include "lookandfeel/CustomDial.h"
+#include "tests/editor/HeadlessWindow.h"
 #include "tests/editor/Pictures.h"
 
 #include <cmath>
@@ -524,4 +525,38 @@ TEST (CustomDial, TabTextAlphaFollowsHoverPressAndEnablement)
     EXPECT_NEAR (textStrength (false, false), full * 0.8, 3);
     button.setEnabled (false);
     EXPECT_NEAR (textStrength (true, true), full * 0.3, 3);
+}
+
+TEST (CustomDial, TabEdgesUseTheTabOutlineColourWhenAComponentSetsIt)
+{
+    PropertyTabs tabs;
+    const juce::Colour edge (0xffff0000);
+    tabs.bar.getTabButton (0)->setColour (juce::TabbedButtonBar::tabOutlineColourId, edge);
+    const auto image = paint (tabs.bar, slate);
+    // Tabs at the top: the top row and both side columns, not the bottom row.
+    EXPECT_TRUE (pixelIs (image, 38, 0, edge));
+    EXPECT_TRUE (pixelIs (image, 0, 20, edge));
+    EXPECT_TRUE (pixelIs (image, 75, 20, edge));
+    EXPECT_TRUE (pixelIs (image, 38, 27, black));
+    EXPECT_TRUE (pixelIs (image, 38, 1, black));
+}
+
+TEST (CustomDial, FocusedButtonIsMoreSaturated)
+{
+    CustomDial lookAndFeel;
+    HeadlessWindow window;
+    juce::TextButton button;
+    button.setLookAndFeel (&lookAndFeel);
+    button.setBounds (0, 0, 60, 24);
+    button.setToggleState (true, juce::dontSendNotification);
+    window.setBounds (0, 0, 100, 100);
+    window.addAndMakeVisible (button);
+    window.open();
+    button.grabKeyboardFocus();
+    ASSERT_TRUE (button.hasKeyboardFocus (true));
+
+    const auto on = button.findColour (juce::TextButton::buttonOnColourId);
+    const auto image = draw (60, 24, [&] (juce::Graphics& g) { lookAndFeel.drawButtonBackground (g, button, on, false, false); });
+    EXPECT_TRUE (pixelIs (image, 30, 12, on.withMultipliedSaturation (1.3f), 1));
+    button.setLookAndFeel (nullptr);
 }

@@ -6,7 +6,7 @@ namespace torvane::testing
 {
 // A top-level window that goes "on screen" without a display: its peer is a stand-in that
 // tracks visibility and bounds and draws nothing. Views that react to being shown (timers
-// that run only while showing) can be tested headless with it.
+// that run only while showing, looks that follow keyboard focus) can be tested headless with it.
 class HeadlessWindow : public juce::Component
 {
 public:
@@ -45,8 +45,8 @@ private:
         bool setAlwaysOnTop (bool) override { return false; }
         void toFront (bool) override {}
         void toBehind (juce::ComponentPeer*) override {}
-        bool isFocused() const override { return false; }
-        void grabFocus() override {}
+        bool isFocused() const override { return focused; }
+        void grabFocus() override { focused = true; }
         void repaint (const juce::Rectangle<int>&) override {}
         void performAnyPendingRepaintsNow() override {}
         void setAlpha (float) override {}
@@ -55,7 +55,7 @@ private:
 
     private:
         juce::Rectangle<int> bounds;
-        bool minimised = false;
+        bool minimised = false, focused = false;
     };
 
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
