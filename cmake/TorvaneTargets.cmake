@@ -73,9 +73,15 @@ set_target_properties(torvane_juce_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # The engine's own code, compiled once: its objects go into the plug-in's shared code and, with
 # the modules above, into the engine library that the engine tests and benchmarks link.
+# It sees the modules' headers and settings without waiting for their compiled library, which
+# a plug-in build never needs.
 add_library(torvane_engine_objects OBJECT ${torvane_engine_sources})
-target_include_directories(torvane_engine_objects PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(torvane_engine_objects PUBLIC torvane_juce_base)
+target_include_directories(torvane_engine_objects PRIVATE
+  ${PROJECT_SOURCE_DIR} $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(torvane_engine_objects PRIVATE
+  $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_COMPILE_DEFINITIONS>)
+target_compile_options(torvane_engine_objects PRIVATE
+  $<TARGET_PROPERTY:juce::juce_recommended_config_flags,INTERFACE_COMPILE_OPTIONS>)
 target_compile_options(torvane_engine_objects PRIVATE ${torvane_warning_flags})
 set_target_properties(torvane_engine_objects PROPERTIES
   POSITION_INDEPENDENT_CODE ON

@@ -25,5 +25,8 @@ cmake --build build-tsan -j"$jobs" --target torvane_concurrency_tests
 section "fuzzers under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTORVANE_SANITIZER=fuzz \
       -DTORVANE_PLUGIN_FORMATS=OFF -DTORVANE_BENCHMARKS=OFF > /dev/null
-cmake --build build-fuzz -j"$jobs" --target torvane_fuzz_state torvane_fuzz_process
+cmake --build build-fuzz -j"$jobs" --target torvane_fuzz_state torvane_fuzz_process torvane_engine_tests
 (cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest --output-on-failure -L fuzz)
+
+section "engine tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest --output-on-failure -L engine)
