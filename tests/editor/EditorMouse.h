@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace torvane::testing
+{
+// Drives one component with the framework's mouse events from the main mouse source: presses
+// with click counts and modifiers, drags that remember where the press was, releases.
+class EditorMouse
+{
+public:
+    explicit EditorMouse (juce::Component& component) : target (component) {}
+
+    static constexpr auto shift = juce::ModifierKeys::shiftModifier;
+    static constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
+
+    void press (juce::Point<float> at, int modifiers = 0, int clicks = 1)
+    {
+        downAt = at;
+        downTime = downTime + juce::RelativeTime::milliseconds (100);
+        numClicks = clicks;
+        target.mouseDown (event (at, modifiers | juce::ModifierKeys::leftButtonModifier, false));
+    }
+
+    void drag (juce::Point<float> to, int modifiers = 0)
+    {
+        target.mouseDrag (event (to, modifiers | juce::ModifierKeys::leftButtonModifier, true));
+    }
+
+    // Drags in equal steps from the last position: a slow hand.
+    void dragInSteps (juce::Point<float> from, juce::Point<float> by, int steps, int modifiers = 0)
+    {
+        for (int i = 1; i <= steps; ++i)
+            drag (from + by * static_cast<float> (i) / static_cast<float> (steps), modifiers);
+    }
+
+    void release (juce::Point<float> at, int modifiers = 0) { target.mouseUp (event (at, modifiers, false)); }
+
+    void click (juce::Point<float> at, int modifiers = 0, int clicks = 1)
+    {
+        press (at, modifiers, clicks);
+        release (at, modifiers);
+    }
+
+    // The two presses a double-click is made of: the first counts one click, the second two.
+    void doubleClick (juce::Point<float> at, int modifiers = 0)
+    {
+        click (at, modifiers, 1);
+        click (at, modifiers, 2);
+    }
+
+private:
+    juce::MouseEvent event (juce::Point<float> at, int modifiers, bool dragged) const
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (modifiers),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &target, &target, downTime, downAt, downTime, numClicks,
+                                 dragged);
+    }
+
+    juce::Component& target;
+    juce::Point<float> downAt;
+    juce::Time downTime {0};
+    int numClicks = 1;
+};
+} // namespace torvane::testing
