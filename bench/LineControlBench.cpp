@@ -55,10 +55,10 @@ static void lineEditorPaint (benchmark::State& state)
 }
 BENCHMARK (lineEditorPaint)->Arg (3)->Arg (16)->Arg (ValueTreeControl::maxPoints)->Unit (benchmark::kMicrosecond);
 
-// One drag step of a held point: the mouse event (tree edits, the audio thread's snapshot,
-// the rebuilt paths) and the paint of the area it marks dirty, the whole editor. The point
-// goes one pixel up and right, then back, so every step does the same work.
-static void lineEditorDragStep (benchmark::State& state)
+// Drag steps of the held middle point: one pixel up and right, then back, so every step does
+// the same work. Each step is the mouse event (tree edits, the audio thread's snapshot, the
+// rebuilt paths) and, when painting, the paint of the area it marks dirty: the whole editor.
+static void dragSteps (benchmark::State& state, bool paint)
 {
     LineEditorRig editor (static_cast<int> (state.range (0)));
     torvane::testing::EditorMouse mouse (editor.control);
@@ -68,26 +68,16 @@ static void lineEditorDragStep (benchmark::State& state)
     for (auto _ : state)
     {
         mouse.drag (start + juce::Point<float> (step, -step));
-        editor.paint();
+        if (paint)
+            editor.paint();
         step = 2.0f - step;
     }
     mouse.release (start);
 }
+
+static void lineEditorDragStep (benchmark::State& state) { dragSteps (state, true); }
 BENCHMARK (lineEditorDragStep)->Arg (3)->Arg (16)->Arg (ValueTreeControl::maxPoints)->Unit (benchmark::kMicrosecond);
 
-// The mouse event alone, without the paint.
-static void lineEditorDragEventOnly (benchmark::State& state)
-{
-    LineEditorRig editor (static_cast<int> (state.range (0)));
-    torvane::testing::EditorMouse mouse (editor.control);
-    const auto start = editor.pixelOf (static_cast<int> (state.range (0)) / 2).roundToInt().toFloat();
-    mouse.press (start);
-    float step = 2.0f;
-    for (auto _ : state)
-    {
-        mouse.drag (start + juce::Point<float> (step, -step));
-        step = 2.0f - step;
-    }
-    mouse.release (start);
-}
+// The mouse event alone.
+static void lineEditorDragEventOnly (benchmark::State& state) { dragSteps (state, false); }
 BENCHMARK (lineEditorDragEventOnly)->Arg (3)->Arg (16)->Arg (ValueTreeControl::maxPoints)->Unit (benchmark::kMicrosecond);
