@@ -1,5 +1,6 @@
 #include "editor/LineControl.h"
 #include "EditorMouse.h"
+#include "Pictures.h"
 #include "modulation/LineDefaults.h"
 #include "modulation/LineIds.h"
 #include "tests/TestHost.h"
@@ -76,13 +77,7 @@ struct LineEditor : ::testing::Test
         return static_cast<float> (static_cast<double> (line->tree.getChild (index).getProperty (name, 0.0)));
     }
 
-    juce::Image render() const
-    {
-        juce::Image image (juce::Image::ARGB, control->getWidth(), control->getHeight(), true);
-        juce::Graphics g (image);
-        control->paintEntireComponent (g, false);
-        return image;
-    }
+    juce::Image render() const { return torvane::testing::paint (*control); }
 
     // The audio thread reads the line through its snapshot: it must hold the tree's points in
     // ascending x.
@@ -103,16 +98,10 @@ struct LineEditor : ::testing::Test
     }
 };
 
-void expectColour (juce::Colour actual, juce::uint32 expected, const char* where)
+// Anti-aliased edges and the translucent band's premultiplied round trip stay within 3.
+::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::uint32 expected)
 {
-    const juce::Colour want (expected);
-    EXPECT_NEAR (actual.getAlpha(), want.getAlpha(), 2) << where;
-    if (want.getAlpha() > 0)
-    {
-        EXPECT_NEAR (actual.getRed(), want.getRed(), 3) << where;
-        EXPECT_NEAR (actual.getGreen(), want.getGreen(), 3) << where;
-        EXPECT_NEAR (actual.getBlue(), want.getBlue(), 3) << where;
-    }
+    return torvane::testing::pixelIs (image, x, y, juce::Colour (expected), 3);
 }
 
 constexpr juce::uint32 clear = 0x00000000, white = 0xffffffff, black = 0xff000000, band = 0x8835bde3;
@@ -491,7 +480,7 @@ TEST_F (LineEditor, underTheRandomTabPositionAndReverseShowNoBandAndShiftDragMov
         open (c.lineIndex, low);
         control->amountProperty = c.amount;
         control->pointMoved();
-        expectColour (render().getPixelAt (300, 85), c.bandShown ? band : clear, "inside the band");
+        EXPECT_TRUE (pixelIs (render(), 300, 85, c.bandShown ? band : clear)) << "inside the band";
 
         mouse->press (pixel (0, 0), EditorMouse::shift);
         mouse->drag (pixel (0, 0) + juce::Point<float> (0, -18), EditorMouse::shift);
@@ -521,12 +510,12 @@ TEST_F (LineEditor, paintsTheLineItsPointsAndABandOfTheAmountClippedToTheMargin)
         // At y 0.9 (pixel row 14) an amount of 0.4 spans rows -4..32; the margin clips it at 5.
         open (feedbackLine, {{0, 0.9f, true, c.amount}, {1, 0.9f, true, c.amount}});
         const auto image = render();
-        expectColour (image.getPixelAt (300, 25), c.at25, "band");
-        expectColour (image.getPixelAt (300, 40), c.at40, "below the band");
-        expectColour (image.getPixelAt (300, 3), clear, "margin");
-        expectColour (image.getPixelAt (300, 14), white, "line");
-        expectColour (image.getPixelAt (5, 14), black, "inside a point mark");
-        expectColour (image.getPixelAt (5, 10), white, "the point mark's ring");
+        EXPECT_TRUE (pixelIs (image, 300, 25, c.at25)) << "band";
+        EXPECT_TRUE (pixelIs (image, 300, 40, c.at40)) << "below the band";
+        EXPECT_TRUE (pixelIs (image, 300, 3, clear)) << "margin";
+        EXPECT_TRUE (pixelIs (image, 300, 14, white)) << "line";
+        EXPECT_TRUE (pixelIs (image, 5, 14, black)) << "inside a point mark";
+        EXPECT_TRUE (pixelIs (image, 5, 10, white)) << "the point mark's ring";
     }
 }
 
@@ -570,9 +559,9 @@ TEST_F (LineEditor, labelsSitBesideTheHeldPointFlipNearTheEdgesAndStackWhenTheyM
         EXPECT_EQ (control->getPointLabel(), expected);
 
         // A dark box behind the text.
-        expectColour (render().getPixelAt (expected.getX() + 1, expected.getY() + 1), 0xaa000000, "label box");
+        EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, 0xaa000000)) << "label box";
         mouse->release (c.grab);
-        expectColour (render().getPixelAt (expected.getX() + 1, expected.getY() + 1), clear, "no label once released");
+        EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, clear)) << "no label once released";
     }
 
     // A held segment labels both its ends; the label before it moves up 13 pixels to clear the
@@ -589,6 +578,8 @@ TEST_F (LineEditor, labelsSitBesideTheHeldPointFlipNearTheEdgesAndStackWhenTheyM
         EXPECT_EQ (before.getY(), beforeX == 0.3f ? held.getY() - 13 : held.getY());
         EXPECT_FALSE (before.intersects (held));
         EXPECT_EQ (control->getNeighbourLabelText(), juce::String (beforeX * 10, 2) + "s, 0.0%");
+        torvane::testing::savePicture (torvane::testing::paint (*control, juce::Colour (0xff303030)),
+                                       "line-editor-held-segment-" + juce::String (beforeX));
     }
 }
 
@@ -628,17 +619,17 @@ TEST_F (LineEditor, timeTextsInSecondsOrInBarsAndBeatsOfTheHostTempo)
 TEST_F (LineEditor, followsChangesMadeElsewhereOncePerBurst)
 {
     open (feedbackLine, flatWithMiddle);
-    expectColour (render().getPixelAt (300, 50), white, "line before");
+    EXPECT_TRUE (pixelIs (render(), 300, 50, white)) << "line before";
 
     // A restore replaces the points and a second edit follows: the drawing changes once,
     // when the change message arrives on the message thread.
     setPoints ({{0, 0.9f, true}, {1, 0.9f, true}});
     line->tree.getChild (1).setProperty (lineIds::y, 0.9, nullptr);
-    expectColour (render().getPixelAt (300, 50), white, "still the old line until the message arrives");
+    EXPECT_TRUE (pixelIs (render(), 300, 50, white)) << "still the old line until the message arrives";
     line->dispatchPendingMessages();
     const auto image = render();
-    expectColour (image.getPixelAt (300, 50), clear, "old line gone");
-    expectColour (image.getPixelAt (300, 14), white, "new line");
+    EXPECT_TRUE (pixelIs (image, 300, 50, clear)) << "old line gone";
+    EXPECT_TRUE (pixelIs (image, 300, 14, white)) << "new line";
 }
 
 TEST_F (LineEditor, aHoldLostToARestoreEndsQuietly)
