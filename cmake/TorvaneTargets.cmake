@@ -38,7 +38,8 @@ set(torvane_shell_sources
   ${PROJECT_SOURCE_DIR}/processor/TorvaneAudioProcessor.cpp
   ${PROJECT_SOURCE_DIR}/processor/Parameters.cpp
   ${PROJECT_SOURCE_DIR}/processor/ParameterText.cpp
-  ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp)
+  ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp
+  ${PROJECT_SOURCE_DIR}/processor/StateReader.cpp)
 file(GLOB torvane_engine_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/processor/*.cpp
   ${PROJECT_SOURCE_DIR}/modulation/*.cpp)
@@ -125,6 +126,11 @@ if(UNIX AND NOT APPLE)
   pkg_check_modules(TORVANE_CODECS REQUIRED IMPORTED_TARGET zlib flac vorbis vorbisenc vorbisfile ogg)
   target_link_libraries(Torvane PUBLIC PkgConfig::TORVANE_CODECS)
 endif()
+
+# Saved states are read with expat (processor/StateReader.cpp): it does not recurse, leaves DTD
+# entities alone when told to, and is fuzzed upstream.
+find_package(EXPAT REQUIRED)
+target_link_libraries(Torvane PUBLIC EXPAT::EXPAT)
 
 set_source_files_properties(${torvane_sources} PROPERTIES COMPILE_OPTIONS "${torvane_warning_flags}")
 

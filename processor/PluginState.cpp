@@ -24,63 +24,12 @@ namespace
         return std::isfinite (number) ? number : fallback;
     }
 
-    // Every multi-byte sequence complete, and no NUL inside the text.
-    bool isStrictUtf8 (const char* text, int length) noexcept
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-        for (int i = 0; i < length;)
-        {
-            const unsigned char lead = bytes[i];
-            const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x06 ? 1 : (lead >> 4) == 0x0e ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
-            if (lead == 0 || extra < 0 || i + extra >= length + (extra == 0 ? 1 : 0))
-                return false;
-            for (int k = 1; k <= extra; ++k)
-                if ((bytes[i + k] & 0xc0) != 0x80)
-                    return false;
-            i += extra + 1;
-        }
-        return true;
-    }
-
     struct PointValues
     {
         double x, y, offset, random, lfo1, lfo2;
         bool lockX;
     };
 } // namespace
-
-std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 magic = 0x21324356;     // the framework's binary XML marker
-    constexpr int largestState = 16 * 1024 * 1024; // ours are a few kilobytes
-    constexpr int deepestNesting = 32;             // ours nest four levels deep
-    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > largestState || juce::ByteOrder::littleEndianInt (data) != magic)
-        return {};
-
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    if (length <= 0)
-        return {};
-    const char* text = static_cast<const char*> (data) + 8;
-    const int textLength = std::min (sizeInBytes - 8, length);
-
-    // The framework's XML reader runs past the end of text that is not strict UTF-8 (a lead
-    // byte without its continuation bytes), so such text is refused here.
-    if (! isStrictUtf8 (text, textLength))
-        return {};
-
-    int depth = 0;
-    for (int i = 0; i < textLength; ++i)
-    {
-        if (text[i] == '<' && i + 1 < textLength && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!')
-            depth++;
-        else if ((text[i] == '<' && i + 1 < textLength && text[i + 1] == '/') ||
-                 (text[i] == '/' && i + 1 < textLength && text[i + 1] == '>'))
-            depth--;
-        if (depth > deepestNesting)
-            return {};
-    }
-    return juce::parseXML (juce::String::fromUTF8 (text, textLength));
-}
 
 juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines)
 {

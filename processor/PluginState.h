@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/ValueTreeControl.h"
+#include "processor/StateReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,9 +18,9 @@ namespace torvane
 //     <lines><position><point x=".." y=".." .../> ...</position> ... </lines>
 //   </savedParameters>
 //
-// A restore validates everything before it changes anything: data that is not such a tree, or
-// comes from a later version, is refused whole; within a state, every value is made finite and
-// brought into its range, and every line into a shape the editor and the engine accept.
+// A restore reads the text with stateReader (StateReader.h) and validates everything before it
+// changes anything: data that is not such a tree, or comes from a later version, is refused whole; within a state, every value is
+// made finite and brought into its range, and every line into a shape the editor and the engine accept.
 namespace pluginState
 {
     inline constexpr int currentVersion = 1;
@@ -37,10 +38,6 @@ namespace pluginState
     // A checked copy of a saved state, or nothing if the data cannot be taken as one.
     std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
                                       const Lines& lines);
-
-    // The XML inside the framework's binary wrapping, or nothing for data that is not such XML.
-    // Refuses deeply nested text before parsing it: the parser recurses once per level.
-    std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
     // Validated line points, for a line of the given type: finite, within range, sorted by x,
     // end points locked at x 0 and 1, at least two points and at most the line's cap. An invalid tree

@@ -80,10 +80,8 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Nothing changes unless the whole state could be read and checked.
-    const auto xml = pluginState::parseBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-    const auto restored = pluginState::validate (juce::ValueTree::fromXml (*xml), parameters, granulator.lines());
+    const auto saved = stateReader::fromBinary (data, sizeInBytes);
+    const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines());
     if (! restored.has_value())
         return;
 

@@ -18,8 +18,7 @@ juce::MemoryBlock saveState (TorvaneAudioProcessor& p)
 
 juce::String xmlOf (const juce::MemoryBlock& state)
 {
-    auto xml = pluginState::parseBinary (state.getData(), static_cast<int> (state.getSize()));
-    return xml != nullptr ? xml->toString() : juce::String();
+    return stateReader::fromBinary (state.getData(), static_cast<int> (state.getSize())).tree.toXmlString();
 }
 
 juce::MemoryBlock binaryOf (const juce::String& xml)

@@ -10,6 +10,8 @@ packages=(
   juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   zlib1g-dev libflac-dev libvorbis-dev libogg-dev lv2-dev
+  # the saved-state reader
+  libexpat1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real hosts and tools for the integration tests

@@ -1,5 +1,6 @@
 #include "tools/render/RenderJob.h"
 
+#include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
 #include "tools/render/OfflineHost.h"
@@ -37,14 +38,15 @@ namespace
     void loadState (juce::AudioProcessor& processor, const juce::ValueTree& currentState, const juce::File& file)
     {
         juce::MemoryBlock data;
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        if (! file.existsAsFile() || file.getSize() > stateReader::largestText + 8 || ! file.loadFileAsData (data))
             throw RenderError::failure ("cannot read the state file " + quoted (file));
 
         // The processor ignores data it does not recognise; a state file the user named must not
-        // be ignored silently.
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), static_cast<int> (data.getSize()));
-        if (xml == nullptr || ! xml->hasTagName (currentState.getType().toString()))
-            throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state");
+        // be ignored silently. The processor's own reader decides, so nothing else parses it.
+        const auto read = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize()));
+        if (! read.tree.hasType (currentState.getType()))
+            throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state" +
+                                        (read.error.isNotEmpty() ? " (" + read.error.toStdString() + ")" : ""));
         processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
     }
 
