@@ -10,6 +10,11 @@ else()
   set(torvane_formats Standalone)
 endif()
 
+if(LV2 IN_LIST torvane_formats)
+  include(${CMAKE_CURRENT_LIST_DIR}/PatchedLv2Client.cmake)
+  torvane_patch_lv2_client()
+endif()
+
 set(TORVANE_LV2_URI "https://torvane.audio/plugins/torvane")
 
 juce_add_plugin(Torvane

@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real hosts and tools for the integration tests
-  lilv-utils lv2file jalv xvfb xauth sox jackd2 jack-stdio imagemagick
+  liblilv-dev lilv-utils lv2file jalv xvfb xauth sox jackd2 jack-stdio imagemagick
   # one fixed font, so that text in the editor's test pictures renders the same everywhere
   fonts-dejavu-core
 )

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Loads the built LV2 bundle in lilv's tools: it must be found by its URI, describe itself as
-# "Torvane" with two audio inputs, two audio outputs and its parameters, and then process audio
-# in jalv, a real LV2 host, under a private JACK server running on the dummy driver.
+# "Torvane" with two audio inputs, two audio outputs and its parameters; a lilv host restores
+# saved sessions into it, damaged ones included; and then it processes audio in jalv, a real
+# LV2 host, under a private JACK server running on the dummy driver.
 # (lv2apply rejects the wrapper's atom ports; lv2file and lv2bench do not offer the options,
 # urid:map and bounded-block features it requires. jalv offers all of them.)
 set -euo pipefail
 bundle_dir=$(cd "$1" && pwd)
+state_host=$2
 uri="https://torvane.audio/plugins/torvane"
 LV2_PATH=$(dirname "$bundle_dir")
 export LV2_PATH
@@ -45,6 +47,16 @@ echo "published parameters: $parameters"
 for name in "Dry Signal Gain" "Wet Signal Gain" "Grain Length" "Grain Density" "Grain Window" "Freeze" "LFO 2 Sync Rate" "Feedback Offset"; do
   grep -q "rdfs:label \"$name\"" "$data" || fail "parameter \"$name\" is not published"
 done
+
+# Sessions. A saved state restores; a chunk whose size prefix is negative, beyond what its text
+# holds or not a number is refused and the plug-in keeps its state (the framework's client used
+# to throw std::bad_alloc out of the plug-in on such a chunk, which aborts the host).
+printf '%s' '<savedParameters version="1"><PARAM id="grainLength" value="0.3"/><PARAM id="freeze" value="1"/></savedParameters>' \
+  > "$work/state.xml"
+timeout 60 "$state_host" "$uri" "$work/state.xml" "-5.AAAA" "-2147483648.A" "2147483647.AAAA" "3000000000.AAAA" \
+  "99999999999999999999.A" "12x.AAAA" ".AAAA" "AAAA" "" > "$work/state.log" 2>&1 \
+  || { code=$?; cat "$work/state.log"; fail "a saved or damaged state was not handled (exit $code)"; }
+cat "$work/state.log"
 
 # Processing. Every program runs under `timeout`, so a hang ends the test instead of the CI job.
 export JACK_DEFAULT_SERVER="torvane-test-$$" JACK_NO_START_SERVER=1
