@@ -149,5 +149,72 @@ set_after_state() {
 }
 check "--set applies after --state" set_after_state
 
+# --- hostile files: never hang, never fill the disk, never destroy the input ------------------
+# A 2-second 16-bit mono WAV with its canonical 44-byte header, then damaged copies of it.
+le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+patch_bytes() { dd of="$1" bs=1 seek="$2" conv=notrunc status=none; } # FILE OFFSET < BYTES
+sx -n -r 44100 -c 1 -b 16 two.wav synth 2 sine 440 gain -6
+[ "$(dd if=two.wav bs=1 skip=36 count=4 status=none)" = data ] || echo "FAIL: sox wrote an unexpected WAV header"
+cp two.wav lying.wav && le32 $((0x7ffffff0)) | patch_bytes lying.wav 40
+head -c $((44 + 29400 * 2)) two.wav > truncated.wav
+head -c 44 two.wav > header_only.wav
+cp two.wav odd_bits.wav && printf '\x0c\x00' | patch_bytes odd_bits.wav 34
+mkdir -p folder.wav
+ln -sf two.wav symlink.wav
+ln -f two.wav hardlink.wav
+# A state nested 30 000 elements deep, in the plug-in's binary form.
+deep=$(printf '<a>%.0s' $(seq 30000))
+{ printf 'VC2!'; le32 ${#deep}; printf '%s' "$deep"; } > deep.state
+
+hostile_cases=(
+  "lying.wav|1|holds 88200 sample frames but its header claims 1073741816"
+  "truncated.wav|1|holds 29400 sample frames but its header claims 88200"
+  "header_only.wav|1|holds 0 sample frames but its header claims 88200"
+  "odd_bits.wav|1|its header gives 12 bits per sample"
+  "folder.wav|1|is a directory"
+  "two.wav -o two.wav|2|the output '$work/two.wav' would overwrite the input '$work/two.wav'"
+  "two.wav -o symlink.wav|2|would overwrite the input"
+  "two.wav -o hardlink.wav|2|would overwrite the input"
+  "two.wav --save-state two.wav|2|the --save-state file '$work/two.wav' would overwrite the input"
+  "two.wav --state deep.state|1|not a saved Torvane state (elements nested more than 32 deep"
+)
+hostile_case() {
+  local args=$1 want_code=$2 want_words=$3 code
+  rm -rf hostile && mkdir hostile
+  # shellcheck disable=SC2086
+  # An explicit -o in the case comes later on the command line, so it wins over hostile/out.wav.
+  timeout 20 "$render" -o hostile/out.wav $args > out.txt 2> err.txt
+  code=$?
+  [ "$code" = "$want_code" ] || { echo "  [$args] exit $code, expected $want_code: $(cat err.txt)"; return 1; }
+  [ "$(wc -l < err.txt)" = 1 ] && grep -qF -- "$want_words" err.txt \
+    || { echo "  [$args] message lacks '$want_words': $(cat err.txt)"; return 1; }
+  [ -z "$(ls -A hostile)" ] || { echo "  [$args] left files behind: $(ls -A hostile)"; return 1; }
+  cmp -s two.wav hardlink.wav && [ -f two.wav ] && [ "$(stat -c %s two.wav)" = 176444 ] \
+    || { echo "  [$args] the input changed"; return 1; }
+}
+for case in "${hostile_cases[@]}"; do
+  IFS='|' read -r args code words <<< "$case"
+  check "hostile input [$args]" hostile_case "$args" "$code" "$words"
+done
+
+# A signal stops a render and removes its temporary output; the previous output stays.
+interrupted_render_leaves_nothing() {
+  local signal=$1 want=$2 code
+  rm -rf signalled && mkdir signalled && echo "previous" > signalled/out.wav
+  timeout 60 "$render" --tail 3600 -o signalled/out.wav > /dev/null 2> err.txt &
+  local pid=$!
+  for _ in $(seq 100); do ls signalled | grep -q _temp && break; sleep 0.1; done
+  ls signalled | grep -q _temp || { echo "  the render did not start writing"; kill "$pid"; return 1; }
+  kill -"$signal" "$pid"
+  wait "$pid"
+  code=$?
+  [ "$code" = "$want" ] || { echo "  SIG$signal: exit $code, expected $want"; return 1; }
+  grep -q "stopped by signal" err.txt || { echo "  SIG$signal: $(cat err.txt)"; return 1; }
+  [ "$(ls -A signalled)" = out.wav ] && [ "$(cat signalled/out.wav)" = previous ] \
+    || { echo "  SIG$signal left: $(ls -A signalled)"; return 1; }
+}
+check "SIGINT stops a render and removes its temporary file" interrupted_render_leaves_nothing INT 130
+check "SIGTERM stops a render and removes its temporary file" interrupted_render_leaves_nothing TERM 143
+
 echo "render_test: $passed passed, $failed failed"
 [ "$failed" = 0 ]

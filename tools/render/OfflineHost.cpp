@@ -1,5 +1,6 @@
 #include "tools/render/OfflineHost.h"
 
+#include "tools/render/Interruption.h"
 #include "tools/render/ProgressBar.h"
 #include "tools/render/RenderError.h"
 
@@ -20,7 +21,8 @@ OfflineHost::~OfflineHost()
     processor.setPlayHead (nullptr);
 }
 
-void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, juce::int64 tailSamples)
+void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, const juce::String& outputName,
+                          juce::int64 tailSamples)
 {
     const juce::int64 inputLength = input.lengthInSamples;
     const juce::int64 total = inputLength + tailSamples;
@@ -30,6 +32,8 @@ void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWrite
 
     for (juce::int64 start = 0; start < total; start += blockSize)
     {
+        if (const int signal = interruptingSignal())
+            throw RenderError::interrupted (signal);
         const auto length = static_cast<int> (std::min<juce::int64> (blockSize, total - start));
         const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, length, inputLength - start));
 
@@ -43,7 +47,7 @@ void OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWrite
         processor.processBlock (buffer, midi);
 
         if (! output.writeFromAudioSampleBuffer (buffer, 0, length))
-            throw RenderError::failure ("cannot write the output (disk full?)");
+            throw RenderError::failure ("cannot write '" + outputName.toStdString() + "' (disk full?)");
         progress.update (start + length, total, sampleRate);
     }
 }

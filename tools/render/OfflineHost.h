@@ -24,8 +24,10 @@ public:
 
     // Feeds all of the input, then tailSamples of silence, through the processor in blocks of
     // blockSize (the last one shorter) and writes every processed block. A mono input feeds
-    // both input channels. Throws a RenderError when the input or the output fails.
-    void render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, juce::int64 tailSamples);
+    // both input channels. Throws a RenderError when the input or the output fails (naming
+    // outputName) or a signal asks to stop.
+    void render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, const juce::String& outputName,
+                 juce::int64 tailSamples);
 
 private:
     juce::AudioProcessor& processor;

@@ -3,12 +3,14 @@
 #include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
+#include "tools/render/InputFrames.h"
 #include "tools/render/OfflineHost.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/RenderError.h"
 
 #include <cmath>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace torvane::render
 {
@@ -21,6 +23,8 @@ namespace
         if (options.input == juce::File())
             return createDemoInputReader (options.demoSampleRate);
 
+        if (options.input.isDirectory())
+            throw RenderError::failure ("input " + quoted (options.input) + " is a directory, not an audio file");
         if (! options.input.existsAsFile())
             throw RenderError::failure ("input file " + quoted (options.input) + " does not exist");
 
@@ -32,7 +36,40 @@ namespace
         if (reader->numChannels < 1 || ! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
             throw RenderError::failure ("cannot render " + quoted (options.input) +
                                         ": it has no channels or an unusable sample rate");
+        const auto bits = static_cast<int> (reader->bitsPerSample);
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
+            throw RenderError::failure ("cannot read " + quoted (options.input) + ": its header gives " + std::to_string (bits) +
+                                        " bits per sample");
+
+        // A damaged or cut-off file claims more than it holds; the readers would pad the rest
+        // with silence, for as long as the header says.
+        const auto present = framesInFile (options.input, static_cast<int> (reader->numChannels), bits);
+        if (present && *present < reader->lengthInSamples)
+            throw RenderError::failure ("cannot render " + quoted (options.input) + ": it holds " + std::to_string (*present) +
+                                        " sample frames but its header claims " + std::to_string (reader->lengthInSamples));
         return reader;
+    }
+
+    // Both paths name one existing file, whatever links lead there.
+    bool sameFile (const juce::File& a, const juce::File& b)
+    {
+        struct stat first
+        {
+        }, second {};
+        return a != juce::File() && b != juce::File() && stat (a.getFullPathName().toRawUTF8(), &first) == 0 &&
+               stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
+               first.st_ino == second.st_ino;
+    }
+
+    void refuseOverwritingTheSources (const RenderOptions& options)
+    {
+        for (const auto& [written, what] :
+             {std::pair {options.output, "output"}, std::pair {options.stateToSave, "--save-state file"}})
+            for (const auto& [read, source] :
+                 {std::pair {options.input, "input"}, std::pair {options.stateToLoad, "--state file"}})
+                if (sameFile (written, read))
+                    throw RenderError::usage (std::string ("the ") + what + " " + quoted (written) + " would overwrite the " +
+                                              source + " " + quoted (read) + "; name another " + what);
     }
 
     void loadState (juce::AudioProcessor& processor, const juce::ValueTree& currentState, const juce::File& file)
@@ -58,11 +95,12 @@ namespace
             throw RenderError::failure ("cannot write the state file " + quoted (file));
     }
 
-    std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, double sampleRate)
+    // Writes to file; errors name the path the user gave.
+    std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, const juce::File& userPath, double sampleRate)
     {
         auto stream = std::make_unique<juce::FileOutputStream> (file);
         if (! stream->openedOk())
-            throw RenderError::failure ("cannot write " + quoted (file));
+            throw RenderError::failure ("cannot write " + quoted (userPath));
 
         std::unique_ptr<juce::AudioFormatWriter> writer (
             juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
@@ -75,6 +113,7 @@ namespace
 
 void runRenderJob (const RenderOptions& options)
 {
+    refuseOverwritingTheSources (options);
     auto input = openInput (options);
     const double sampleRate = input->sampleRate;
 
@@ -91,7 +130,7 @@ void runRenderJob (const RenderOptions& options)
 
     // Rendered into a temporary file that replaces the output only when complete.
     juce::TemporaryFile temporary (options.output);
-    auto writer = createWriter (temporary.getFile(), sampleRate);
+    auto writer = createWriter (temporary.getFile(), options.output, sampleRate);
     const auto tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
     {
         OfflineHost host (processor, sampleRate, options.blockSize,
@@ -99,7 +138,7 @@ void runRenderJob (const RenderOptions& options)
         // Seeded after the preparation, right before the first block.
         if (options.seed)
             processor.setRandomSeed (*options.seed);
-        host.render (*input, *writer, tailSamples);
+        host.render (*input, *writer, options.output.getFullPathName(), tailSamples);
     }
     writer.reset(); // completes the WAV header
     if (! temporary.overwriteTargetFileWithTemporary())

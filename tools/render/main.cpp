@@ -2,6 +2,7 @@
 // offline. See usageText() in RenderOptions.cpp for the options.
 
 #include "processor/TorvaneAudioProcessor.h"
+#include "tools/render/Interruption.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/RenderError.h"
 #include "tools/render/RenderJob.h"
@@ -11,6 +12,8 @@
 int main (int argc, char* argv[])
 {
     using namespace torvane::render;
+
+    catchInterruptions();
 
     // The parameter tree and its listeners expect the framework's message manager.
     juce::ScopedJuceInitialiser_GUI framework;
