@@ -5,6 +5,7 @@
 # Usage: render_test.sh PATH/TO/torvane-render
 set -uo pipefail
 render=$(realpath "$1")
+examples=$(cd "$(dirname "$0")/../../tools/render/examples" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -36,13 +37,14 @@ echo "not a state" > garbage.state
 error_cases=(
   "missing.wav|1|does not exist"
   "garbage.wav|1|cannot read"
-  "sweep.wav sweep.wav|2|only one input"
+  "sweep.wav mono.flac|2|several inputs are rendered into a folder: give -o FOLDER/"
+  "sweep.wav sweep.wav -o twice/|2|two inputs would both write"
   "sweep.wav --rate 48000|2|--rate"
   "--set nosuch=1|2|unknown parameter 'nosuch'"
-  "--set grainLength=long|2|grainLength takes a number"
-  "--set grainLength=|2|grainLength takes a number"
-  "--set freeze=maybe|2|freeze takes Off or On"
-  "--set freeze=1|2|freeze takes Off or On"
+  "--set grainLength=long|2|grainLength takes 10ms..500ms, not 'long'"
+  "--set grainLength=|2|grainLength takes 10ms..500ms, not ''"
+  "--set freeze=maybe|2|freeze takes 'Off' or 'On', not 'maybe'"
+  "--set freeze=1|2|freeze takes 'Off' or 'On', not '1'"
   "--set grainLength|2|--set takes ID=VALUE"
   "--block 0|2|--block"
   "--block -512|2|--block"
@@ -84,11 +86,223 @@ help_lists_everything() {
   "$render" --help > help.txt 2> err.txt || return 1
   [ ! -s err.txt ] || return 1
   for word in "Usage: torvane-render" --set --seed --bpm --time-sig --tail --block --rate --state --save-state -o \
-              "grainLength: 250.0ms" "freeze: Off" "feedbackOffset:"; do
+              "grainLength: 250.00ms  (10ms..500ms; e.g. grainLength=120ms)" "freeze: Off" "feedbackOffset: 0.500  (0..1;" \
+              "grainWindow: Hanning  ('Hanning', 'Triangle', 'Ramp Up', 'Ramp Down' or 'Square'" "dryGain: -infdB"; do
     grep -q -e "$word" help.txt || { echo "  --help lacks '$word'"; return 1; }
   done
 }
 check "--help lists the options and the parameters with defaults" help_lists_everything
+
+# --- values in their own units and names: "assignment|exit code|the echo or the error" -------
+value_cases=(
+  "grainLength=2s|2|grainLength takes 10ms..500ms, not '2s'"
+  "grainLength=120Hz|2|grainLength takes 10ms..500ms, not '120Hz'"
+  "grainLength=5ms|2|grainLength takes 10ms..500ms, not '5ms'"
+  "grainLength=0.12s|0|grainLength = 120.00ms"
+  "grainLength=120|0|grainLength = 120.00ms"
+  "grainLength= 80 ms |0|grainLength = 80.00ms"
+  "lfo1syncRate=1/8|0|lfo1syncRate = 1/8"
+  "lfo2syncRate=2 bars|0|lfo2syncRate = 2 bars"
+  "lfo1syncRate=1/5|2|lfo1syncRate takes '8 bars', '6 bars'"
+  "dryGain=-inf|0|dryGain = -infdB"
+  "dryGain=-infdB|0|dryGain = -infdB"
+  "dryGain=-6|0|dryGain = -6.00dB"
+  "wetGain=-40dB|0|wetGain = -40.00dB"
+  "dryGain=3dB|2|dryGain takes -infdB..0dB, not '3dB'"
+  "dryGain=-6ms|2|dryGain takes -infdB..0dB"
+  "grainWindow=Ramp Up|0|grainWindow = Ramp Up"
+  "grainWindow=ramp down|0|grainWindow = Ramp Down"
+  "grainWindow=2|2|grainWindow takes 'Hanning', 'Triangle', 'Ramp Up', 'Ramp Down' or 'Square', not '2'"
+  "lfo2waveform=Saw|0|lfo2waveform = Saw"
+  "lfo1waveform=0.5|2|lfo1waveform takes 'Sine', 'Triangle', 'Square', 'Saw' or 'Random'"
+  "freeze=on|0|freeze = On"
+  "lfo1sync=On|0|lfo1sync = On"
+  "lfo1rate=20Hz|0|lfo1rate = 20.000Hz"
+  "lfo1rate=25Hz|2|lfo1rate takes 0.1Hz..20Hz, not '25Hz'"
+  "lfo2phase=90deg|0|lfo2phase = 90.00°"
+  "lfo2phase=-180°|0|lfo2phase = -180.00°"
+  "lfo2phase=270|2|lfo2phase takes -180°..180°"
+  "grainDensity=100|0|grainDensity = 100.00"
+  "grainDensity=101|2|grainDensity takes 1..100, not '101'"
+  "feedbackOffset=1.5|2|feedbackOffset takes 0..1, not '1.5'"
+  "feedbackOffset=0.25|0|feedbackOffset = 0.250"
+)
+value_case() {
+  local assignment=$1 want_code=$2 want_words=$3 code
+  "$render" two.wav --tail 0 --set "$assignment" -o values/out.wav > out.txt 2> err.txt
+  code=$?
+  [ "$code" = "$want_code" ] || { echo "  [$assignment] exit $code, expected $want_code: $(cat err.txt)"; return 1; }
+  if [ "$code" = 0 ]; then
+    grep -qxF -- "$want_words" out.txt || { echo "  [$assignment] echoed: $(head -n 1 out.txt)"; return 1; }
+  else
+    grep -qF -- "torvane-render: $want_words" err.txt || { echo "  [$assignment] said: $(cat err.txt)"; return 1; }
+  fi
+}
+sx -n -r 44100 -c 1 -b 16 two.wav synth 2 sine 440 gain -6
+for case in "${value_cases[@]}"; do
+  IFS='|' read -r assignment code words <<< "$case"
+  check "value [$assignment]" value_case "$assignment" "$code" "$words"
+done
+
+# Every default and every example that --help prints is accepted by --set, and the defaults
+# echo back unchanged.
+help_values_are_accepted() {
+  "$render" --help > help.txt || return 1
+  local sets=() examples=() count=0
+  while IFS= read -r line; do
+    [[ $line =~ ^\ \ ([A-Za-z0-9]+):\ (.+)\ \ \(.*\;\ e\.g\.\ ([A-Za-z0-9]+=.+)\)$ ]] || continue
+    sets+=(--set "${BASH_REMATCH[1]}=${BASH_REMATCH[2]}")
+    examples+=(--set "${BASH_REMATCH[3]}")
+    echo "${BASH_REMATCH[1]} = ${BASH_REMATCH[2]}" >> defaults.txt
+    count=$((count + 1))
+  done < help.txt
+  [ "$count" = 22 ] || { echo "  --help lists $count parameters in the --set form, not 22"; return 1; }
+  "$render" two.wav --tail 0 "${sets[@]}" -o help/out.wav > out.txt 2> err.txt || { echo "  defaults: $(cat err.txt)"; return 1; }
+  diff <(grep ' = ' out.txt) defaults.txt > /dev/null || { echo "  defaults echo differently:"; diff <(grep ' = ' out.txt) defaults.txt; return 1; }
+  "$render" two.wav --tail 0 "${examples[@]}" -o help/out.wav > out.txt 2> err.txt || { echo "  examples: $(cat err.txt)"; return 1; }
+}
+check "--help prints defaults and examples that --set accepts" help_values_are_accepted
+
+# The summary names the values in effect and the output's peak, with a note above 0 dBFS.
+summary_shows_values_and_peak() {
+  "$render" two.wav --tail 0 --set wetGain=-30dB --set lfo1sync=On -o summary/quiet.wav > quiet.txt || return 1
+  grep -q "^settings: wetGain=-30.00dB lfo1sync=On$" quiet.txt || { echo "  quiet: $(cat quiet.txt)"; return 1; }
+  grep -q "peak -[0-9.]* dBFS)$" quiet.txt && ! grep -q "^note:" quiet.txt || { echo "  quiet: $(cat quiet.txt)"; return 1; }
+  sx -n -r 44100 -c 2 -b 32 -e floating-point loud.wav synth 2 square 110 gain 6
+  "$render" loud.wav --tail 0 --set dryGain=0dB --set wetGain=0dB -o summary/loud.wav > loud.txt || return 1
+  grep -q "^note: the output peaks above 0 dBFS" loud.txt || { echo "  loud: $(cat loud.txt)"; return 1; }
+  above "$(sed -n 's/.*, peak \([0-9.]*\) dBFS)$/\1/p' loud.txt)" 0 || { echo "  loud: $(cat loud.txt)"; return 1; }
+}
+check "the summary shows the values in effect and the peak, with a note above 0 dBFS" summary_shows_values_and_peak
+
+# --- lines: "NAME=POINTS|exit code|words of the error" ------------------------------------------
+many_points="0:0.5$(for i in $(seq 1 127); do printf ',%s:0.5' "$(awk -v i="$i" 'BEGIN { printf "%.4f", i / 128 }')"; done),1:0.5"
+line_cases=(
+  "pitch=0:0.5,1:0.8|0|"
+  "gain=0:1:offset=0.5:random=0.2:lfo1=-1:lfo2=1,0.5:0.2,1:0|0|"
+  "pitch=0.1:0.5,1:0.5|2|--line pitch: the first point lies at x 0, not at 0.1"
+  "pitch=0:0.5,0.9:0.5|2|--line pitch: the last point lies at x 1, not at 0.9"
+  "pitch=0:0.5,0.6:0.5,0.4:0.5,1:0.5|2|--line pitch: x must not fall"
+  "pitch=0:1.5,1:0.5|2|--line pitch: y takes a number from 0 to 1, not '1.5'"
+  "pitch=0:0.5|2|--line pitch: a line has 2 to 128 points, not 1"
+  "pan=$many_points|2|--line pan: a line has 2 to 128 points, not 129"
+  "pitch=0:0.5:lfo3=1,1:0.5|2|--line pitch: a point's amounts are offset=, random=, lfo1= and lfo2=, not 'lfo3=1'"
+  "pitch=0:0.5:random=-0.5,1:0.5|2|--line pitch: random takes a number from 0 to 1"
+  "pitch=0,1:0.5|2|--line pitch: a point is x:y, not '0'"
+  "tempo=0:0,1:1|2|--line takes NAME=x:y,x:y,... with NAME one of position, gain, pan, reverse, pitch or feedback"
+)
+line_case() {
+  local assignment=$1 want_code=$2 want_words=$3 code
+  "$render" two.wav --tail 0 --line "$assignment" --save-state lines/state.xml -o lines/out.wav > out.txt 2> err.txt
+  code=$?
+  [ "$code" = "$want_code" ] || { echo "  [$assignment] exit $code, expected $want_code: $(cat err.txt)"; return 1; }
+  [ "$code" = 0 ] || { grep -qF -- "torvane-render: $want_words" err.txt || { echo "  said: $(cat err.txt)"; return 1; }; }
+}
+for case in "${line_cases[@]}"; do
+  IFS='|' read -r assignment code words <<< "$case"
+  check "line [${assignment:0:60}]" line_case "$assignment" "$code" "$words"
+done
+
+lines_reach_the_state_and_the_sound() {
+  "$render" two.wav --tail 0.5 --seed 3 --line "pitch=0:0.5,0.5:1:random=0.25,1:1" --save-state lines/pitch.xml \
+    -o lines/pitch.wav > /dev/null && "$render" two.wav --tail 0.5 --seed 3 -o lines/plain.wav > /dev/null || return 1
+  grep -A 4 "<pitch>" lines/pitch.xml \
+    | grep -q '^      <point x="0.5" y="1.0" offset="0.0" random="0.25" lfo1="0.0" lfo2="0.0" lockX="0"/>$' \
+    || { echo "  the saved pitch line lacks the middle point:"; grep -A 4 "<pitch>" lines/pitch.xml; return 1; }
+  ! cmp -s lines/pitch.wav lines/plain.wav || { echo "  the pitch line changes nothing"; return 1; }
+}
+check "a --line reaches the saved state and the sound" lines_reach_the_state_and_the_sound
+
+# --- automation: "--at TIME ID=VALUE" ------------------------------------------------------------
+at_errors=(
+  "99s freeze=On|--at 99.000 s lies beyond the render's 2.000 s (input and tail)"
+  "soon freeze=On|--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not 'soon'"
+  "1s freeze=maybe|freeze takes 'Off' or 'On', not 'maybe'"
+  "1s nosuch=1|unknown parameter 'nosuch'"
+  "1s|--at takes a time and ID=VALUE"
+)
+at_error() {
+  local time=${1%% *} assignment=${1#* }
+  [ "$assignment" = "$1" ] && assignment=
+  # shellcheck disable=SC2086
+  "$render" two.wav --tail 0 --at "$time" $assignment -o at/out.wav > /dev/null 2> err.txt
+  [ $? = 2 ] && grep -qF -- "torvane-render: $2" err.txt || { echo "  [$1] said: $(cat err.txt)"; return 1; }
+}
+for case in "${at_errors[@]}"; do
+  IFS='|' read -r args words <<< "$case"
+  check "--at error [$args]" at_error "$args" "$words"
+done
+
+# The change takes effect at its sample, not at the next block: the dry signal alone is the
+# input up to 0.5 s and silent once the 10 ms gain ramp that starts there has ended.
+at_changes_exactly_at_its_sample() {
+  "$render" two.wav --tail 0 --set wetGain=-inf --set dryGain=0dB --at 500ms dryGain=-inf -o at/split.wav > at.txt || return 1
+  grep -qx "at 0.500 s: dryGain = -infdB" at.txt || { echo "  echoed: $(cat at.txt)"; return 1; }
+  sx at/split.wav at/left.wav remix 1
+  sx two.wav at/first.wav trim 0 22050s
+  sx at/left.wav at/first_out.wav trim 0 22050s
+  below "$(difference_peak at/first.wav at/first_out.wav)" 1e-6 || { echo "  the output before 0.5 s is not the input"; return 1; }
+  below "$(peak at/left.wav trim 22491s)" 0 || { echo "  the dry signal goes on after 0.51 s"; return 1; }
+  above "$(peak at/left.wav trim 22050s 100s)" 0.01 || { echo "  the gain fell before 0.5 s"; return 1; }
+}
+check "--at changes a parameter at its exact sample (the block is split)" at_changes_exactly_at_its_sample
+
+# Freezing after the input ends keeps its sound playing; without the freeze the grains read
+# the silence that follows.
+freeze_automation_is_heard() {
+  sx -n -r 44100 -c 1 -b 16 short.wav synth 1 sine 330 gain -6
+  "$render" short.wav --tail 3 --seed 5 --set dryGain=-inf --at 1.2s freeze=On -o at/frozen.wav > /dev/null \
+    && "$render" short.wav --tail 3 --seed 5 --set dryGain=-inf -o at/flowing.wav > /dev/null || return 1
+  local frozen flowing
+  frozen=$(peak at/frozen.wav trim 3.5) flowing=$(peak at/flowing.wav trim 3.5)
+  above "$frozen" 0.01 && below "$flowing" "$(awk -v f="$frozen" 'BEGIN { print f / 4 }')" \
+    || { echo "  after 3.5 s: frozen peak $frozen, flowing peak $flowing"; return 1; }
+}
+check "--at 1.2s freeze=On keeps the sound of the input playing" freeze_automation_is_heard
+
+# --- readable presets ------------------------------------------------------------------------------
+xml_presets() {
+  "$render" two.wav --tail 0.2 --seed 9 --set grainLength=80ms --line "pan=0:0.2,1:0.8" --save-state presets/p.xml \
+    -o presets/set.wav > /dev/null || return 1
+  head -n 2 presets/p.xml | grep -q '^<?xml version="1.0" encoding="UTF-8"?>' \
+    && grep -q '^  <PARAM id="grainLength" value="0.1428571' presets/p.xml \
+    || { echo "  not indented XML:"; head -n 4 presets/p.xml; return 1; }
+  "$render" two.wav --tail 0.2 --seed 9 --state presets/p.xml -o presets/from_xml.wav > /dev/null || return 1
+  cmp -s presets/set.wav presets/from_xml.wav || { echo "  the XML preset renders differently"; return 1; }
+  printf '<!DOCTYPE savedParameters [<!ENTITY e "&e;">]>\n<savedParameters>&e;</savedParameters>\n' > presets/hostile.xml
+  "$render" two.wav --state presets/hostile.xml -o presets/x.wav > /dev/null 2> err.txt
+  [ $? = 1 ] && grep -q "not a saved Torvane state (a DOCTYPE declaration" err.txt || { echo "  hostile: $(cat err.txt)"; return 1; }
+}
+check "--save-state FILE.xml writes indented XML that --state reads back to the same render" xml_presets
+
+example_preset_renders() {
+  "$render" two.wav --tail 0.5 --state "$examples/rising-pitch.xml" -o presets/example.wav > example.txt || return 1
+  grep -q "^settings: dryGain=.* grainLength=157.00ms grainDensity=20.80 grainWindow=Triangle .*lfo2rate=1.891Hz" example.txt \
+    || { echo "  $(cat example.txt)"; return 1; }
+}
+check "the example preset in the repository renders" example_preset_renders
+
+# --- batches ---------------------------------------------------------------------------------------
+# Every input renders to FOLDER/<name>.wav with the same settings; a failing file is reported and
+# the others still render; the exit status says whether all succeeded. No progress bar when
+# stderr is not a terminal, one per file when it is.
+batch_renders_each_input() {
+  "$render" two.wav stereo.aiff garbage.wav mono.flac --tail 0 --seed 4 --set grainLength=60ms -o batch/ > batch.txt 2> err.txt
+  [ $? = 1 ] || { echo "  a batch with a failing file exits 0"; return 1; }
+  [ "$(ls batch | tr '\n' ' ')" = "mono.wav stereo.wav two.wav " ] || { echo "  rendered: $(ls batch)"; return 1; }
+  grep -q "cannot read '$work/garbage.wav'" err.txt && grep -q "1 of 4 inputs failed" err.txt \
+    || { echo "  stderr: $(cat err.txt)"; return 1; }
+  [ "$(grep -c '^grainLength = 60.00ms$' batch.txt)" = 3 ] || { echo "  settings not applied to each"; return 1; }
+  "$render" two.wav --tail 0 --seed 4 --set grainLength=60ms -o single.wav > /dev/null || return 1
+  cmp -s single.wav batch/two.wav || { echo "  a batch render differs from the same render alone"; return 1; }
+  "$render" two.wav mono.flac --tail 0 -o batch2/ > /dev/null 2> err.txt || { echo "  a good batch fails"; return 1; }
+  [ ! -s err.txt ] || { echo "  progress written to a non-terminal: $(cat err.txt)"; return 1; }
+  if command -v script > /dev/null; then
+    script -qec "'$render' two.wav mono.flac --tail 0 -o batch3/" /dev/null > tty.txt || return 1
+    [ "$(grep -o 'rendering \[#*\] 100%' tty.txt | wc -l)" = 2 ] || { echo "  no progress bar per file on a terminal"; return 1; }
+  fi
+}
+check "a batch renders each input, reports the failing one and exits 1" batch_renders_each_input
 
 # --- shape: "input|options|sample rate|samples expected" -----------------------------------
 shape_cases=(
@@ -113,7 +327,7 @@ done
 # --- the host loop: with the dry signal alone, the output is the input, in order, on both
 # sides of a mono input, with an odd block size, and the tail is silence.
 dry_path_is_the_input() {
-  "$render" sweep.wav --set dryGain=0dB --set wetGain=-100dB --block 100 --tail 0.25 -o dry.wav > /dev/null || return 1
+  "$render" sweep.wav --set dryGain=0dB --set wetGain=-inf --block 100 --tail 0.25 -o dry.wav > /dev/null || return 1
   sx dry.wav left.wav remix 1
   below "$(peak dry.wav remix 1,2v-1)" 0 || { echo "  the two sides differ"; return 1; }
   below "$(difference_peak sweep.wav left.wav)" 1e-6 || { echo "  the output is not the input"; return 1; }
@@ -150,10 +364,9 @@ set_after_state() {
 check "--set applies after --state" set_after_state
 
 # --- hostile files: never hang, never fill the disk, never destroy the input ------------------
-# A 2-second 16-bit mono WAV with its canonical 44-byte header, then damaged copies of it.
+# two.wav, a 2-second 16-bit mono WAV with its canonical 44-byte header, and damaged copies.
 le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
 patch_bytes() { dd of="$1" bs=1 seek="$2" conv=notrunc status=none; } # FILE OFFSET < BYTES
-sx -n -r 44100 -c 1 -b 16 two.wav synth 2 sine 440 gain -6
 [ "$(dd if=two.wav bs=1 skip=36 count=4 status=none)" = data ] || echo "FAIL: sox wrote an unexpected WAV header"
 cp two.wav lying.wav && le32 $((0x7ffffff0)) | patch_bytes lying.wav 40
 head -c $((44 + 29400 * 2)) two.wav > truncated.wav

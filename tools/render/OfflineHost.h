@@ -22,12 +22,21 @@ public:
     OfflineHost (juce::AudioProcessor& processor, double sampleRate, int blockSize, Transport transport);
     ~OfflineHost();
 
+    // A parameter set to a value (0..1) as the block that starts at this sample begins.
+    struct ParameterChange
+    {
+        juce::int64 sample;
+        juce::AudioProcessorParameter* parameter;
+        float value;
+    };
+
     // Feeds all of the input, then tailSamples of silence, through the processor in blocks of
-    // blockSize (the last one shorter) and writes every processed block. A mono input feeds
+    // blockSize (the last one shorter; a block is also split where a change falls, so that the
+    // change takes effect at its sample), and writes every processed block. A mono input feeds
     // both input channels. Throws a RenderError when the input or the output fails (naming
-    // outputName) or a signal asks to stop.
-    void render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, const juce::String& outputName,
-                 juce::int64 tailSamples);
+    // outputName) or a signal asks to stop. Returns the output's peak magnitude.
+    float render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, const juce::String& outputName,
+                  juce::int64 tailSamples, const std::vector<ParameterChange>& changes);
 
 private:
     juce::AudioProcessor& processor;

@@ -1,68 +1,38 @@
 #include "tools/render/ParameterAssignment.h"
 
+#include "tools/render/ParameterSyntax.h"
 #include "tools/render/RenderError.h"
 
 namespace torvane::render
 {
 namespace
 {
-    // The grammar the parameters' parsers read a number with: space, sign, then digits with
-    // at most one point. Text without it would silently read as 0.
-    bool hasLeadingNumber (const juce::String& text)
-    {
-        auto p = text.trimStart().getCharPointer();
-        if (*p == '+' || *p == '-')
-            ++p;
-        if (*p == '.')
-            ++p;
-        return juce::CharacterFunctions::isDigit (*p);
-    }
-
-    // The texts a stepped parameter shows for its values, when none of them is a number.
-    juce::StringArray valueNames (const juce::RangedAudioParameter& parameter)
-    {
-        const int steps = parameter.getNumSteps();
-        if (! (parameter.isDiscrete() || parameter.isBoolean()) || steps < 2 || steps > 64)
-            return {};
-
-        juce::StringArray names;
-        for (int i = 0; i < steps; ++i)
-        {
-            const auto name = parameter.getText (static_cast<float> (i) / static_cast<float> (steps - 1), 0);
-            if (hasLeadingNumber (name))
-                return {};
-            names.add (name);
-        }
-        return names;
-    }
-
     std::string quoted (const juce::String& s) { return "'" + s.toStdString() + "'"; }
+
+    juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    {
+        auto* parameter = state.getParameter (id);
+        if (parameter == nullptr || ! ParameterSyntax::forParameter (id))
+            throw RenderError::usage ("unknown parameter " + quoted (id) + " (see --help for the list)");
+        return *parameter;
+    }
+
+    juce::String currentText (const juce::RangedAudioParameter& parameter)
+    {
+        return ParameterSyntax::forParameter (parameter.getParameterID())
+            ->write (parameter.convertFrom0to1 (parameter.getValue()));
+    }
 } // namespace
 
 juce::String setParameterFromText (juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& text)
 {
-    auto* parameter = state.getParameter (id);
-    if (parameter == nullptr)
-        throw RenderError::usage ("unknown parameter " + quoted (id) + " (see --help for the list)");
-
-    auto parsedText = text;
-    if (const auto names = valueNames (*parameter); ! names.isEmpty())
-    {
-        // Case is forgiven, but the parser gets the name exactly as the parameter shows it.
-        const int index = names.indexOf (text, true);
-        if (index < 0)
-            throw RenderError::usage (id.toStdString() + " takes " + names.joinIntoString (" or ").toStdString() + ", not " +
-                                      quoted (text));
-        parsedText = names[index];
-    }
-    else if (! hasLeadingNumber (text))
-    {
-        throw RenderError::usage (id.toStdString() + " takes a number in its own units (for example " +
-                                  parameter->getCurrentValueAsText().toStdString() + "), not " + quoted (text));
-    }
-
-    parameter->setValueNotifyingHost (parameter->getValueForText (parsedText));
-    return parameter->getCurrentValueAsText();
+    auto& parameter = parameterOf (state, id);
+    const auto syntax = ParameterSyntax::forParameter (id);
+    const auto value = syntax->read (text);
+    if (! value)
+        throw RenderError::usage (id.toStdString() + " takes " + syntax->range().toStdString() + ", not " + quoted (text));
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (*value));
+    return currentText (parameter);
 }
 
 juce::StringArray describeParameters (juce::AudioProcessor& processor)
@@ -70,7 +40,21 @@ juce::StringArray describeParameters (juce::AudioProcessor& processor)
     juce::StringArray lines;
     for (auto* p : processor.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
-            lines.add (parameter->getParameterID() + ": " + parameter->getText (parameter->getDefaultValue(), 0));
+            if (const auto syntax = ParameterSyntax::forParameter (parameter->getParameterID()))
+                lines.add (parameter->getParameterID() + ": " +
+                           syntax->write (parameter->convertFrom0to1 (parameter->getDefaultValue())) + "  (" + syntax->range() +
+                           "; e.g. " + parameter->getParameterID() + "=" + syntax->example() + ")");
     return lines;
+}
+
+juce::String changedParameters (juce::AudioProcessor& processor)
+{
+    juce::StringArray changed;
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (parameter->getValue() != parameter->getDefaultValue() &&
+                ParameterSyntax::forParameter (parameter->getParameterID()))
+                changed.add (parameter->getParameterID() + "=" + currentText (*parameter));
+    return changed.isEmpty() ? juce::String ("all parameters at their defaults") : changed.joinIntoString (" ");
 }
 } // namespace torvane::render

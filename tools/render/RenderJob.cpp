@@ -1,12 +1,14 @@
 #include "tools/render/RenderJob.h"
 
-#include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
 #include "tools/render/InputFrames.h"
+#include "tools/render/LineAssignment.h"
 #include "tools/render/OfflineHost.h"
 #include "tools/render/ParameterAssignment.h"
+#include "tools/render/ParameterSyntax.h"
 #include "tools/render/RenderError.h"
+#include "tools/render/StateFile.h"
 
 #include <cmath>
 #include <iostream>
@@ -72,29 +74,6 @@ namespace
                                               source + " " + quoted (read) + "; name another " + what);
     }
 
-    void loadState (juce::AudioProcessor& processor, const juce::ValueTree& currentState, const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        if (! file.existsAsFile() || file.getSize() > stateReader::largestText + 8 || ! file.loadFileAsData (data))
-            throw RenderError::failure ("cannot read the state file " + quoted (file));
-
-        // The processor ignores data it does not recognise; a state file the user named must not
-        // be ignored silently. The processor's own reader decides, so nothing else parses it.
-        const auto read = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize()));
-        if (! read.tree.hasType (currentState.getType()))
-            throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state" +
-                                        (read.error.isNotEmpty() ? " (" + read.error.toStdString() + ")" : ""));
-        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-    }
-
-    void saveState (juce::AudioProcessor& processor, const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        processor.getStateInformation (data);
-        if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (data.getData(), data.getSize()))
-            throw RenderError::failure ("cannot write the state file " + quoted (file));
-    }
-
     // Writes to file; errors name the path the user gave.
     std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, const juce::File& userPath, double sampleRate)
     {
@@ -109,6 +88,34 @@ namespace
         stream.release(); // now owned by the writer
         return writer;
     }
+    // The --at changes in the order of their times (in the order given for equal times), each
+    // checked as --set checks a value.
+    std::vector<OfflineHost::ParameterChange> timedChanges (TorvaneAudioProcessor& processor,
+                                                            const std::vector<TimedAssignment>& assignments,
+                                                            juce::int64 totalSamples, double sampleRate)
+    {
+        std::vector<OfflineHost::ParameterChange> changes;
+        for (const auto& [seconds, id, text] : assignments)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (id);
+            const auto syntax = ParameterSyntax::forParameter (id);
+            if (parameter == nullptr || ! syntax)
+                throw RenderError::usage ("unknown parameter '" + id.toStdString() + "' (see --help for the list)");
+            const auto value = syntax->read (text);
+            if (! value)
+                throw RenderError::usage (id.toStdString() + " takes " + syntax->range().toStdString() + ", not '" +
+                                          text.toStdString() + "'");
+            const auto sample = static_cast<juce::int64> (std::llround (seconds * sampleRate));
+            if (sample >= totalSamples)
+                throw RenderError::usage ("--at " + juce::String (seconds, 3).toStdString() + " s lies beyond the render's " +
+                                          juce::String (static_cast<double> (totalSamples) / sampleRate, 3).toStdString() +
+                                          " s (input and tail)");
+            changes.push_back ({sample, parameter, parameter->convertTo0to1 (*value)});
+            std::cout << "at " << juce::String (seconds, 3) << " s: " << id << " = " << syntax->write (*value) << "\n";
+        }
+        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+        return changes;
+    }
 } // namespace
 
 void runRenderJob (const RenderOptions& options)
@@ -119,11 +126,15 @@ void runRenderJob (const RenderOptions& options)
 
     TorvaneAudioProcessor processor;
     if (options.stateToLoad != juce::File())
-        loadState (processor, processor.getValueTreeState().state, options.stateToLoad);
+        loadStateFile (processor, options.stateToLoad);
+    for (const auto& [name, points] : options.lineTexts)
+        setLineFromText (processor.getEngineView(), name, points);
     for (const auto& [id, text] : options.parameterTexts)
         std::cout << id << " = " << setParameterFromText (processor.getValueTreeState(), id, text) << "\n";
     if (options.stateToSave != juce::File())
-        saveState (processor, options.stateToSave);
+        saveStateFile (processor, options.stateToSave);
+    const auto tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
+    const auto changes = timedChanges (processor, options.timedAssignments, input->lengthInSamples + tailSamples, sampleRate);
 
     if (options.output.isDirectory() || ! options.output.getParentDirectory().createDirectory())
         throw RenderError::failure ("cannot write " + quoted (options.output));
@@ -131,21 +142,26 @@ void runRenderJob (const RenderOptions& options)
     // Rendered into a temporary file that replaces the output only when complete.
     juce::TemporaryFile temporary (options.output);
     auto writer = createWriter (temporary.getFile(), options.output, sampleRate);
-    const auto tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
+    float peak = 0.0f;
     {
         OfflineHost host (processor, sampleRate, options.blockSize,
                           {options.bpm, {options.timeSigNumerator, options.timeSigDenominator}});
         // Seeded after the preparation, right before the first block.
         if (options.seed)
             processor.setRandomSeed (*options.seed);
-        host.render (*input, *writer, options.output.getFullPathName(), tailSamples);
+        peak = host.render (*input, *writer, options.output.getFullPathName(), tailSamples, changes);
     }
     writer.reset(); // completes the WAV header
     if (! temporary.overwriteTargetFileWithTemporary())
         throw RenderError::failure ("cannot write " + quoted (options.output));
 
     const auto seconds = static_cast<double> (input->lengthInSamples + tailSamples) / sampleRate;
+    const auto peakText = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) : juce::String ("-inf");
     std::cout << "wrote " << options.output.getFullPathName() << " (" << juce::String (seconds, 2) << " s, 2 channels, "
-              << juce::String (sampleRate, 0) << " Hz, 32-bit float)\n";
+              << juce::String (sampleRate, 0) << " Hz, 32-bit float, peak " << peakText << " dBFS)\n"
+              << "settings: " << changedParameters (processor) << "\n";
+    if (peak > 1.0f)
+        std::cout << "note: the output peaks above 0 dBFS; the float file keeps it, but converting it to 16 or 24 bits "
+                     "would clip\n";
 }
 } // namespace torvane::render

@@ -51,12 +51,24 @@ namespace
         options.timeSigDenominator = *denominator;
     }
 
-    void parseAssignment (const juce::String& text, RenderOptions& options)
+    std::pair<juce::String, juce::String> parseAssignment (const juce::String& option, const juce::String& text, const char* form)
     {
-        const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
-        if (! text.contains ("=") || id.isEmpty())
-            throw RenderError::usage ("--set takes ID=VALUE (for example grainLength=120ms), not " + quoted (text));
-        options.parameterTexts.emplace_back (id, text.fromFirstOccurrenceOf ("=", false, false).trim());
+        const auto name = text.upToFirstOccurrenceOf ("=", false, false).trim();
+        if (! text.contains ("=") || name.isEmpty())
+            throw RenderError::usage (option.toStdString() + " takes " + form + ", not " + quoted (text));
+        return {name, text.fromFirstOccurrenceOf ("=", false, false).trim()};
+    }
+
+    // Seconds, or milliseconds with "ms": "3", "3s", "1500ms".
+    double parseTime (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        const bool ms = trimmed.endsWithIgnoreCase ("ms");
+        const auto number = ms ? trimmed.dropLastCharacters (2) : trimmed.trimCharactersAtEnd ("sS");
+        const auto value = parseNumber<double> (number.trim());
+        if (! value || *value < 0.0)
+            throw RenderError::usage ("--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not " + quoted (text));
+        return ms ? *value / 1000.0 : *value;
     }
 } // namespace
 
@@ -64,7 +76,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
 {
     RenderOptions options;
     options.output = fileFromArgument ("out/render.wav");
-    bool haveInput = false, haveRate = false;
+    bool haveRate = false;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -78,11 +90,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
 
         if (! option.startsWith ("-") || option == "-")
         {
-            if (haveInput)
-                throw RenderError::usage ("only one input file can be rendered, got " + quoted (options.input.getFullPathName()) +
-                                          " and " + quoted (option));
-            options.input = fileFromArgument (option);
-            haveInput = true;
+            options.inputs.add (fileFromArgument (option));
             continue;
         }
 
@@ -95,8 +103,9 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else
         {
-            static const juce::StringArray known {"-o",     "--output", "--set",  "--seed",  "--bpm",       "--time-sig",
-                                                  "--tail", "--block",  "--rate", "--state", "--save-state"};
+            static const juce::StringArray known {"-o",           "--output", "--set",   "--seed", "--bpm",
+                                                  "--time-sig",   "--tail",   "--block", "--rate", "--state",
+                                                  "--save-state", "--line",   "--at"};
             if (! known.contains (option))
                 throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
             if (i + 1 >= arguments.size())
@@ -105,9 +114,22 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         }
 
         if (option == "-o" || option == "--output")
+        {
             options.output = fileFromArgument (value);
+            options.outputIsFolder = value.endsWith ("/") || options.output.isDirectory();
+        }
         else if (option == "--set")
-            parseAssignment (value, options);
+            options.parameterTexts.push_back (parseAssignment (option, value, "ID=VALUE (for example grainLength=120ms)"));
+        else if (option == "--line")
+            options.lineTexts.push_back (parseAssignment (option, value, "NAME=x:y,x:y,... (for example pitch=0:0.5,1:0.8)"));
+        else if (option == "--at")
+        {
+            if (i + 1 >= arguments.size())
+                throw RenderError::usage ("--at needs a time and ID=VALUE (for example --at 3s freeze=On)");
+            const auto [id, text] =
+                parseAssignment (option, arguments[++i], "a time and ID=VALUE (for example --at 3s freeze=On)");
+            options.timedAssignments.push_back ({parseTime (value), id, text});
+        }
         else if (option == "--seed")
             options.seed = numberInRange<std::uint64_t> (option, value, 0, UINT64_MAX, "a whole number from 0");
         else if (option == "--bpm")
@@ -132,38 +154,70 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
     }
 
     // An input file is rendered at its own rate: a --rate beside it would be silently ignored.
-    if (haveInput && haveRate && ! options.showHelp)
+    if (! options.inputs.isEmpty() && haveRate && ! options.showHelp)
         throw RenderError::usage ("--rate sets the demo input's sample rate; an input file is rendered at its own rate");
 
     return options;
 }
 
+std::vector<RenderOptions> renderJobs (const RenderOptions& options)
+{
+    if (options.inputs.size() > 1 && ! options.outputIsFolder)
+        throw RenderError::usage ("several inputs are rendered into a folder: give -o FOLDER/");
+
+    std::vector<RenderOptions> jobs;
+    juce::StringArray outputs;
+    for (int i = 0; i < std::max (1, options.inputs.size()); ++i)
+    {
+        auto job = options;
+        job.input = options.inputs[i]; // none for the demo input
+        if (options.outputIsFolder)
+            job.output = options.output.getChildFile (
+                (job.input == juce::File() ? juce::String ("demo") : job.input.getFileNameWithoutExtension()) + ".wav");
+        if (outputs.contains (job.output.getFullPathName()))
+            throw RenderError::usage ("two inputs would both write " + quoted (job.output.getFullPathName()));
+        outputs.add (job.output.getFullPathName());
+        jobs.push_back (job);
+    }
+    return jobs;
+}
+
 juce::String usageText (const juce::StringArray& parameterList)
 {
     juce::String text;
-    text << "Usage: torvane-render [INPUT] [options]\n"
+    text << "Usage: torvane-render [INPUT...] [options]\n"
             "\n"
-            "Renders an audio file (WAV, AIFF or FLAC) through the Torvane effect and writes a\n"
-            "stereo 32-bit float WAV. Without INPUT it renders a built-in 8-second demo input.\n"
+            "Renders audio files (WAV, AIFF or FLAC) through the Torvane effect and writes\n"
+            "stereo 32-bit float WAVs. Without INPUT it renders a built-in 8-second demo input.\n"
+            "Several inputs render with the same settings into -o FOLDER/, each to <name>.wav;\n"
+            "a file that fails is reported and the others are still rendered.\n"
             "A mono input feeds both input channels; of more channels the first two are used.\n"
             "\n"
             "Options:\n"
-            "  -o, --output FILE     output WAV (default out/render.wav; folders are created)\n"
-            "  --set ID=VALUE        set a parameter in its own units, e.g. grainLength=120ms,\n"
-            "                        dryGain=-6dB, freeze=On (repeatable; applied in order)\n"
+            "  -o, --output FILE     output WAV (default out/render.wav; folders are created);\n"
+            "                        FOLDER/ or an existing folder: FOLDER/<input name>.wav\n"
+            "  --set ID=VALUE        set a parameter in its own units or by name, e.g.\n"
+            "                        grainLength=120ms, dryGain=-6dB, freeze=On (repeatable; in order)\n"
+            "  --line NAME=POINTS    set a line's points: x:y[:offset=A:random=A:lfo1=A:lfo2=A],...\n"
+            "                        NAME: position, gain, pan, reverse, pitch or feedback; x and y\n"
+            "                        in 0..1, the first x 0, the last x 1, x never falling\n"
+            "  --at TIME ID=VALUE    change a parameter at TIME (3s, 1500ms) into the render; the\n"
+            "                        block is split there, so the change takes effect at that sample\n"
             "  --seed N              seed the effect's random source: equal seeds, equal output\n"
             "  --bpm BPM             host tempo (default 120)\n"
             "  --time-sig N/D        host time signature (default 4/4)\n"
             "  --tail SECONDS        silence appended so the grains can finish (default 1.0)\n"
             "  --block N             samples per processing block (default 512)\n"
             "  --rate HZ             sample rate of the demo input (default 44100)\n"
-            "  --state FILE          load a saved state before the --set options apply\n"
-            "  --save-state FILE     save the state after the options applied\n"
+            "  --state FILE          load a saved state (binary, or XML text) before the --line\n"
+            "                        and --set options apply\n"
+            "  --save-state FILE     save the state after the options applied (FILE.xml: as\n"
+            "                        readable XML text)\n"
             "  -h, --help            show this text\n"
             "\n"
             "The host transport plays from the start; its position advances with every block.\n"
             "\n"
-            "Parameters (id: default):\n";
+            "Parameters (id: default  (range; example)):\n";
     for (const auto& line : parameterList)
         text << "  " << line << "\n";
     return text;

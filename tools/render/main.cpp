@@ -31,8 +31,27 @@ int main (int argc, char* argv[])
             std::cout << usageText (describeParameters (processor));
             return 0;
         }
-        runRenderJob (options);
-        return 0;
+        // In a batch a file that fails is reported and the others still render; a bad command
+        // line or a signal stops everything.
+        const auto jobs = renderJobs (options);
+        int failures = 0;
+        for (const auto& job : jobs)
+        {
+            try
+            {
+                runRenderJob (job);
+            }
+            catch (const RenderError& e)
+            {
+                if (jobs.size() == 1 || e.kind != RenderError::Kind::failure)
+                    throw;
+                std::cerr << "torvane-render: " << e.what() << std::endl;
+                ++failures;
+            }
+        }
+        if (failures > 0)
+            std::cerr << "torvane-render: " << failures << " of " << jobs.size() << " inputs failed" << std::endl;
+        return failures > 0 ? 1 : 0;
     }
     catch (const RenderError& e)
     {

@@ -1,0 +1,94 @@
+#include "tools/render/LineAssignment.h"
+
+#include "modulation/LineIds.h"
+#include "tools/render/RenderError.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace torvane::render
+{
+namespace
+{
+    const juce::Identifier* const lineTypes[] {&lineIds::position, &lineIds::gain,  &lineIds::pan,
+                                               &lineIds::reverse,  &lineIds::pitch, &lineIds::feedback};
+
+    [[noreturn]] void refuse (const juce::String& name, const juce::String& why)
+    {
+        throw RenderError::usage ("--line " + name.toStdString() + ": " + why.toStdString());
+    }
+
+    float numberIn (const juce::String& name, const juce::String& what, const juce::String& text, float low, float high)
+    {
+        const auto s = text.trim().toStdString();
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (s.data(), s.data() + s.size(), value);
+        if (s.empty() || error != std::errc() || end != s.data() + s.size() || ! std::isfinite (value) || value < low ||
+            value > high)
+            refuse (name,
+                    what + " takes a number from " + juce::String (low) + " to " + juce::String (high) + ", not '" + text + "'");
+        return static_cast<float> (value);
+    }
+} // namespace
+
+juce::String lineNames()
+{
+    juce::StringArray names;
+    for (const auto* type : lineTypes)
+        names.add (type->toString());
+    return names.joinIntoString (", ").replace (", feedback", " or feedback");
+}
+
+void setLineFromText (const EngineView& engine, const juce::String& name, const juce::String& text)
+{
+    int index = 0;
+    while (index < EngineView::numLines && lineTypes[index]->toString() != name)
+        ++index;
+    if (index == EngineView::numLines)
+        throw RenderError::usage ("--line takes NAME=x:y,x:y,... with NAME one of " + lineNames().toStdString() + ", not '" +
+                                  name.toStdString() + "'");
+
+    auto& line = engine.line (index);
+    juce::ValueTree points (line.tree.getType());
+    const auto pointTexts = juce::StringArray::fromTokens (text, ",", "");
+    if (pointTexts.size() < 2 || pointTexts.size() > ValueTreeControl::maxPoints)
+        refuse (name, "a line has 2 to " + juce::String (ValueTreeControl::maxPoints) + " points, not " +
+                          juce::String (pointTexts.size()));
+
+    float lastX = 0.0f;
+    for (int i = 0; i < pointTexts.size(); ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (pointTexts[i], ":", "");
+        if (fields.size() < 2)
+            refuse (name, "a point is x:y, not '" + pointTexts[i] + "'");
+        const float x = numberIn (name, "x", fields[0], 0.0f, 1.0f);
+        const float y = numberIn (name, "y", fields[1], 0.0f, 1.0f);
+        float amounts[4] {}; // offset, random, lfo1, lfo2
+        const char* amountNames[] {"offset", "random", "lfo1", "lfo2"};
+        for (int f = 2; f < fields.size(); ++f)
+        {
+            const auto key = fields[f].upToFirstOccurrenceOf ("=", false, false).trim();
+            int a = 0;
+            while (a < 4 && key != amountNames[a])
+                ++a;
+            if (a == 4 || ! fields[f].contains ("="))
+                refuse (name, "a point's amounts are offset=, random=, lfo1= and lfo2=, not '" + fields[f] + "'");
+            amounts[a] = numberIn (name, key, fields[f].fromFirstOccurrenceOf ("=", false, false), a == 1 ? 0.0f : -1.0f, 1.0f);
+        }
+
+        const bool first = i == 0, last = i == pointTexts.size() - 1;
+        if ((first && x != 0.0f) || (last && x != 1.0f))
+            refuse (name, juce::String ("the ") + (first ? "first point lies at x 0" : "last point lies at x 1") + ", not at " +
+                              fields[0].trim());
+        if (x < lastX)
+            refuse (name,
+                    "x must not fall from one point to the next (" + juce::String (lastX) + " then " + fields[0].trim() + ")");
+        lastX = x;
+        points.appendChild (ValueTreeControl::createPoint (x, y, amounts[0], amounts[1], amounts[2], amounts[3], first || last),
+                            nullptr);
+    }
+
+    const ValueTreeControl::ScopedEdit edit (line.getEditLock());
+    line.replacePoints (points);
+}
+} // namespace torvane::render
