@@ -136,6 +136,7 @@ value_case() {
     grep -qxF -- "$want_words" out.txt || { echo "  [$assignment] echoed: $(head -n 1 out.txt)"; return 1; }
   else
     grep -qF -- "torvane-render: $want_words" err.txt || { echo "  [$assignment] said: $(cat err.txt)"; return 1; }
+    [ ! -s out.txt ] || { echo "  [$assignment] printed before its error: $(cat out.txt)"; return 1; }
   fi
 }
 sx -n -r 44100 -c 1 -b 16 two.wav synth 2 sine 440 gain -6

@@ -130,7 +130,10 @@ void runRenderJob (const RenderOptions& options)
     for (const auto& [name, points] : options.lineTexts)
         setLineFromText (processor.getEngineView(), name, points);
     for (const auto& [id, text] : options.parameterTexts)
-        std::cout << id << " = " << setParameterFromText (processor.getValueTreeState(), id, text) << "\n";
+    {
+        const auto value = setParameterFromText (processor.getValueTreeState(), id, text); // may throw: print nothing before
+        std::cout << id << " = " << value << "\n";
+    }
     if (options.stateToSave != juce::File())
         saveStateFile (processor, options.stateToSave);
     const auto tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
