@@ -10,7 +10,16 @@ namespace
     std::atomic<int> caughtSignal {0};
     static_assert (std::atomic<int>::is_always_lock_free, "written from a signal handler");
 
-    extern "C" void rememberSignal (int signal) { caughtSignal.store (signal); }
+    // The first signal asks the render to stop; a second one ends the program at once, in case
+    // it is busy somewhere that does not look.
+    extern "C" void rememberSignal (int signal)
+    {
+        if (caughtSignal.exchange (signal) != 0)
+        {
+            std::signal (signal, SIG_DFL);
+            std::raise (signal);
+        }
+    }
 } // namespace
 
 void catchInterruptions()
