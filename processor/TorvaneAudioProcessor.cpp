@@ -24,8 +24,6 @@ TorvaneAudioProcessor::~TorvaneAudioProcessor()
     parameters.removeParameterListener (ids::wetGain, this);
 }
 
-juce::AudioProcessorEditor* TorvaneAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
 bool TorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
     auto supported = [] (const juce::AudioChannelSet& set) { return set.size() == 1 || set.size() == 2; };

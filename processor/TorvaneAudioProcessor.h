@@ -21,7 +21,7 @@ public:
     bool isMidiEffect() const override { return false; }
 
     bool hasEditor() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override;
+    juce::AudioProcessorEditor* createEditor() override; // defined with the editor, in editor/
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

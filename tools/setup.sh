@@ -18,6 +18,8 @@ packages=(
   liblilv-dev lilv-utils lv2file jalv xvfb xauth sox jackd2 jack-stdio imagemagick
   # one fixed font, so that text in the editor's test pictures renders the same everywhere
   fonts-dejavu-core
+  # driving and inspecting windows on the virtual display, and leak checks of the editor
+  xdotool x11-utils valgrind
 )
 
 missing=()

@@ -1,36 +1,46 @@
 #!/usr/bin/env bash
-# Starts the built Standalone on a virtual X display: it must stay up for a few seconds and show
-# a window with something drawn in it. The screenshot is kept for people to look at.
+# Starts the built Standalone on a virtual X display, takes a screenshot of its window, checks the
+# editor in it (size and a few known pixels: the background, the Position tab, a dial, the line
+# area) and closes it with the window's close button: the app must then quit by itself, cleanly.
+# The screenshot is kept for people to look at.
 # Usage: standalone_test.sh STANDALONE_BINARY SCREENSHOT_PNG
 set -euo pipefail
 app=$(realpath "$1")
 shot=$(realpath -m "$2")
-fail() { echo "FAIL: $*"; exit 1; }
-
-if [ -z "${TORVANE_ON_XVFB:-}" ]; then
-  export TORVANE_ON_XVFB=1
-  exec timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$app" "$shot"
-fi
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
+rerun_on_xvfb 80 "$0" "$@"
 
 work=$(mktemp -d)
-app_pid=
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_started; rm -rf "$work"' EXIT
 
 # A private home keeps its settings file out of the user's; no JACK server gets started for it.
-HOME="$work" JACK_NO_START_SERVER=1 timeout 40 "$app" > "$work/app.log" 2>&1 &
+HOME="$work" JACK_NO_START_SERVER=1 timeout 60 "$app" > "$work/app.log" 2>&1 &
 app_pid=$!
-sleep 4
+started+=("$app_pid")
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+sleep 2 # the first change messages, the waveform's first ticks
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited early"; }
 
-# Grabbing the window by its title also proves it is mapped.
-timeout 15 import -window Torvane "$shot" 2> "$work/import.log" || { cat "$work/import.log"; fail "no window named Torvane to capture"; }
+timeout 15 import -window "$window" "$shot" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
 read -r width height colours < <(identify -format '%w %h %k\n' "$shot")
 echo "window screenshot: ${width}x${height}, $colours colours, saved to $shot"
-{ [ "$width" -ge 100 ] && [ "$height" -ge 100 ]; } || fail "the window is too small"
-[ "$colours" -ge 16 ] || fail "the window looks blank"
+
+# The editor fills the bottom of the window inside a thin border; above it lie the framework's
+# title bar and, without an audio device, its notice bar.
+border=$(( (width - 640) / 2 ))
+{ [ "$border" -ge 0 ] && [ "$border" -le 2 ] && [ "$height" -ge $((480 + border)) ]; } ||
+  fail "the window is ${width}x${height}: no room for the 640 x 480 editor"
+
+check_editor_pixels "$shot" "$border" $((height - 480 - border))
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }
+
+# Close as a user does: the close button at the right end of the title bar. The app quits.
+xdotool mousemove --window "$window" $((width - 20)) 13 click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+if kill -0 "$app_pid" 2>/dev/null; then cat "$work/app.log"; fail "the Standalone did not quit when its window was closed"; fi
+status=0; wait "$app_pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/app.log"; fail "the Standalone quit with status $status"; }
 echo "PASS"

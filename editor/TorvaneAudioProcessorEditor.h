@@ -1,0 +1,95 @@
+#pragma once
+
+#include "editor/LFOController.h"
+#include "editor/LineControl.h"
+#include "editor/ScrollingWaveform.h"
+#include "editor/TimelineMarkers.h"
+#include "editor/WindowShape.h"
+#include "lookandfeel/CustomDial.h"
+#include "lookandfeel/TabStyle.h"
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace torvane
+{
+// The plug-in window: a fixed 640 x 480 picture with the dials, the two tab bars, the six line
+// editors over the scrolling input, the LFO panels and the grain-window selector. The property
+// tabs choose which line is shown, the modulation tabs which per-point amount the lines show and
+// edit, and the Time button whether the timeline reads in seconds or in bars and beats. Those
+// three choices are the window's own and start afresh with every window; everything else is
+// the processor's, reached through the parameter tree and the line models.
+//
+// Members are declared in the order that makes destruction safe: the look-and-feels first (so
+// they outlive every control), the attachments after the controls they bind.
+class TorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::ChangeListener
+{
+public:
+    explicit TorvaneAudioProcessorEditor (TorvaneAudioProcessor&);
+    ~TorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int numLines = EngineView::numLines;
+
+    // The window's parts, for tests and for whoever drives the window from outside.
+    juce::TabbedButtonBar& getPropertyTabs() noexcept { return propertyTabs; }
+    juce::TabbedButtonBar& getModulationTabs() noexcept { return modulationTabs; }
+    LineControl& getLineControl (int index) noexcept { return lineControls[static_cast<size_t> (index)]; }
+    juce::Slider& getOffsetSlider (int index) noexcept { return offsetSliders[static_cast<size_t> (index)]; }
+    juce::Slider& getGrainLengthSlider() noexcept { return grainLengthSlider; }
+    juce::Slider& getGrainDensitySlider() noexcept { return grainDensitySlider; }
+    juce::Slider& getDryGainSlider() noexcept { return dryGainSlider; }
+    juce::Slider& getWetGainSlider() noexcept { return wetGainSlider; }
+    juce::ComboBox& getWindowBox() noexcept { return windowBox; }
+    WindowShape& getWindowShape() noexcept { return windowShape; }
+    ScrollingWaveform& getScrollingWaveform() noexcept { return scrollingWaveform; }
+    TimelineMarkers& getTimelineMarkers() noexcept { return timelineMarkers; }
+    juce::TextButton& getFreezeButton() noexcept { return freezeButton; }
+    juce::TextButton& getTimeButton() noexcept { return timeButton; }
+    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void showProperty (int tabIndex);
+    void showModulation (int tabIndex);
+    void rebuildWindowShape();
+    void switchTimeline();
+
+    void addControls();
+    void addTabs();
+    void styleControls();
+    void attachControls();
+    void setUpButtons();
+
+    TorvaneAudioProcessor& processor;
+    CustomDial customDial;
+    TabStyle tabStyle;
+    ScrollingWaveform scrollingWaveform {processor};
+    juce::TabbedButtonBar propertyTabs {juce::TabbedButtonBar::TabsAtTop};
+    juce::TabbedButtonBar modulationTabs {juce::TabbedButtonBar::TabsAtTop};
+    std::array<LineControl, numLines> lineControls;
+    TimelineMarkers timelineMarkers {processor};
+    juce::Slider grainLengthSlider, grainDensitySlider, wetGainSlider, dryGainSlider;
+    std::array<juce::Slider, numLines> offsetSliders;
+    juce::ComboBox windowBox;
+    LFOController lfoController1 {processor, 1};
+    LFOController lfoController2 {processor, 2};
+    WindowShape windowShape;
+    juce::TextButton freezeButton, timeButton;
+    std::unique_ptr<SliderAttachment> grainLengthAttachment, grainDensityAttachment, dryGainAttachment, wetGainAttachment;
+    std::array<std::unique_ptr<SliderAttachment>, numLines> offsetAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> windowAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
+    juce::Image backgroundImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
+};
+} // namespace torvane

@@ -1,0 +1,469 @@
+// The editor window built headless: its children, tabs, the window curve, the Time button, and
+// how it follows the processor (automation, a restored state, reopening).
+
+#include "editor/EditorLayout.h"
+#include "editor/TorvaneAudioProcessorEditor.h"
+#include "editor/WindowShapeCurve.h"
+#include "lookandfeel/CustomDial.h"
+#include "lookandfeel/TabStyle.h"
+#include "modulation/LineIds.h"
+#include "processor/Parameters.h"
+#include "processor/TorvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace juce
+{
+// Readable failures for curve points.
+inline void PrintTo (const Point<float>& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
+} // namespace juce
+
+namespace torvane
+{
+namespace
+{
+    const std::array<const char*, 6> offsetIds {ids::positionOffset, ids::gainOffset,  ids::panOffset,
+                                                ids::reverseOffset,  ids::pitchOffset, ids::feedbackOffset};
+
+    // Runs the message loop for a while: delivers change messages, attachment updates from
+    // other threads and line redraws.
+    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); }
+
+    void setParameter (TorvaneAudioProcessor& processor, const char* id, float plainValue)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    std::vector<juce::Point<float>> pointsOf (const juce::Path& path)
+    {
+        std::vector<juce::Point<float>> points;
+        for (juce::Path::Iterator it (path); it.next();)
+            points.emplace_back (it.x1, it.y1);
+        return points;
+    }
+
+    // A line of two points at height y with no modulation.
+    juce::ValueTree flatPoints (const juce::Identifier& type, float y)
+    {
+        juce::ValueTree line (type);
+        line.appendChild (ValueTreeControl::createPoint (0.0f, y, 0, 0, 0, 0, true), nullptr);
+        line.appendChild (ValueTreeControl::createPoint (1.0f, y, 0, 0, 0, 0, true), nullptr);
+        return line;
+    }
+
+    struct EditorFixture : ::testing::Test
+    {
+        TorvaneAudioProcessor processor;
+        std::unique_ptr<TorvaneAudioProcessorEditor> editor;
+
+        TorvaneAudioProcessorEditor& open()
+        {
+            editor.reset (dynamic_cast<TorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded())); // as hosts do
+            EXPECT_NE (editor, nullptr);
+            settle();
+            return *editor;
+        }
+
+        std::vector<bool> visibleLines() const
+        {
+            std::vector<bool> shown;
+            for (int i = 0; i < TorvaneAudioProcessorEditor::numLines; ++i)
+            {
+                EXPECT_EQ (editor->getLineControl (i).isVisible(), editor->getOffsetSlider (i).isVisible()) << i;
+                shown.push_back (editor->getLineControl (i).isVisible());
+            }
+            return shown;
+        }
+    };
+} // namespace
+
+TEST_F (EditorFixture, opensAndClosesRepeatedlyOnOneProcessor)
+{
+    for (int round = 0; round < 12; ++round)
+    {
+        auto& window = open();
+        EXPECT_EQ (window.getWidth(), 640);
+        EXPECT_EQ (window.getHeight(), 480);
+        EXPECT_EQ (processor.getActiveEditor(), &window);
+        EXPECT_TRUE (window.createComponentSnapshot (window.getLocalBounds()).isValid()); // every child drawn
+        window.getModulationTabs().setCurrentTabIndex (round % 4);
+        window.getPropertyTabs().setCurrentTabIndex (round % 6);
+        editor.reset(); // before its messages arrive, too
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    }
+    settle();
+}
+
+TEST_F (EditorFixture, placesEveryChildAsTheLayoutGives)
+{
+    auto& window = open();
+    namespace layout = editorLayout;
+    const std::pair<juce::Component*, juce::Rectangle<int>> table[] {
+        {&window.getScrollingWaveform(), {35, 84, 588, 104}}, {&window.getPropertyTabs(), {35, 58, 570, 28}},
+        {&window.getModulationTabs(), {133, 193, 400, 24}},   {&window.getTimelineMarkers(), {41, 86, 576, 6}},
+        {&window.getGrainLengthSlider(), {38, 366, 80, 98}},  {&window.getGrainDensitySlider(), {157, 366, 80, 98}},
+        {&window.getWetGainSlider(), {525, 366, 80, 98}},     {&window.getDryGainSlider(), {403, 366, 80, 98}},
+        {&window.getWindowBox(), {275, 445, 90, 18}},         {&window.getWindowShape(), {275, 375, 90, 60}},
+        {&window.getFreezeButton(), {523, 52, 100, 34}},      {&window.getTimeButton(), {540, 195, 66, 22}},
+    };
+    for (const auto& [child, bounds] : table)
+        EXPECT_EQ (child->getBounds(), bounds) << child->getName();
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (window.getLineControl (i).getBounds(), juce::Rectangle<int> (37, 86, 584, 100));
+        EXPECT_EQ (window.getOffsetSlider (i).getBounds(), juce::Rectangle<int> (17, 82, 16, 108));
+    }
+
+    // Stacking: the line editors over the waveform, the markers and the Time button over them.
+    const auto depth = [&window] (juce::Component& c) { return window.getIndexOfChildComponent (&c); };
+    EXPECT_LT (depth (window.getScrollingWaveform()), depth (window.getLineControl (0)));
+    EXPECT_LT (depth (window.getLineControl (5)), depth (window.getTimelineMarkers()));
+    EXPECT_LT (depth (window.getTimelineMarkers()), depth (window.getTimeButton()));
+    EXPECT_EQ (window.getNumChildComponents(), 12 + 12 + 2);
+}
+
+TEST_F (EditorFixture, setsUpControlsAsTheWindowDescribes)
+{
+    auto& window = open();
+    for (auto* dial : {&window.getGrainLengthSlider(), &window.getGrainDensitySlider(), &window.getDryGainSlider(),
+                       &window.getWetGainSlider()})
+    {
+        EXPECT_EQ (dial->getSliderStyle(), juce::Slider::RotaryVerticalDrag);
+        EXPECT_EQ (dial->getTextBoxPosition(), juce::Slider::TextBoxBelow);
+        EXPECT_TRUE (dial->isTextBoxEditable());
+        EXPECT_EQ (dial->getTextBoxWidth(), 60);
+        EXPECT_EQ (dial->getTextBoxHeight(), 18);
+        EXPECT_NE (dynamic_cast<CustomDial*> (&dial->getLookAndFeel()), nullptr);
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& slider = window.getOffsetSlider (i);
+        EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
+        EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (&slider.getLookAndFeel(), &window.getGrainLengthSlider().getLookAndFeel());
+    }
+
+    auto& box = window.getWindowBox();
+    const juce::StringArray windows {"Hanning", "Triangle", "Ramp Up", "Ramp Down", "Square"};
+    ASSERT_EQ (box.getNumItems(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (box.getItemText (i), windows[i]);
+        EXPECT_EQ (box.getItemId (i), i + 1);
+    }
+    EXPECT_TRUE (box.getName().isEmpty());
+
+    EXPECT_EQ (window.getFreezeButton().getName(), "Freeze");
+    EXPECT_EQ (window.getFreezeButton().getButtonText(), "Freeze");
+    EXPECT_TRUE (window.getFreezeButton().getClickingTogglesState());
+    EXPECT_EQ (window.getTimeButton().getName(), "Time");
+    EXPECT_TRUE (window.getTimeButton().getClickingTogglesState());
+
+    const juce::StringArray properties {"Position", "Gain", "Pan", "Reverse", "Pitch", "Feedback"};
+    EXPECT_EQ (window.getPropertyTabs().getTabNames(), properties);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (window.getPropertyTabs().getTabBackgroundColour (i), juce::Colour (0xff181818));
+    EXPECT_NE (dynamic_cast<CustomDial*> (&window.getPropertyTabs().getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<TabStyle*> (&window.getModulationTabs().getLookAndFeel()), nullptr);
+    EXPECT_EQ (window.getModulationTabs().getTabNames(), juce::StringArray ({"Offset", "Random", "LFO 1", "LFO 2"}));
+
+    // The views keep the window's own (default) look.
+    for (auto* view : std::initializer_list<juce::Component*> {&window.getScrollingWaveform(), &window.getLineControl (0),
+                                                               &window.getTimelineMarkers(), &window.getWindowShape()})
+        EXPECT_EQ (&view->getLookAndFeel(), &window.getLookAndFeel());
+}
+
+TEST_F (EditorFixture, startsOnThePositionLineWithTheOffsetAmounts)
+{
+    auto& window = open();
+    EXPECT_EQ (window.getPropertyTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (window.getModulationTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (visibleLines(), std::vector<bool> ({true, false, false, false, false, false}));
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (window.getLineControl (i).amountProperty, "offset");
+        EXPECT_EQ (window.getLineControl (i).bandColour, juce::Colour (0x8013c4f7));
+        EXPECT_FALSE (window.getLineControl (i).showBeats);
+    }
+    EXPECT_EQ (window.getScrollingWaveform().waveformColour, juce::Colour (0xff11b2e0));
+    EXPECT_EQ (window.getTimeButton().getButtonText(), "Time");
+    EXPECT_FALSE (window.getTimeButton().getToggleState());
+    EXPECT_FALSE (window.getTimelineMarkers().showBeats);
+    EXPECT_EQ (window.getWindowBox().getSelectedId(), 1); // grainWindow's default, Hanning
+}
+
+TEST_F (EditorFixture, propertyTabShowsItsLineAndItsOffsetSliderOnly)
+{
+    auto& window = open();
+    for (int tab : {3, 5, 0, 1, 4, 2})
+    {
+        window.getPropertyTabs().setCurrentTabIndex (tab);
+        settle();
+        std::vector<bool> expected (6, false);
+        expected[static_cast<size_t> (tab)] = true;
+        EXPECT_EQ (visibleLines(), expected) << "tab " << tab;
+    }
+
+    // Each slider is bound to its own line's offset parameter.
+    for (int i = 0; i < 6; ++i)
+    {
+        setParameter (processor, offsetIds[static_cast<size_t> (i)], 0.1f * static_cast<float> (i + 1));
+        EXPECT_NEAR (window.getOffsetSlider (i).getValue(), 0.1 * (i + 1), 1e-6) << offsetIds[static_cast<size_t> (i)];
+    }
+}
+
+TEST_F (EditorFixture, modulationTabGivesEveryLineItsAmountAndColours)
+{
+    struct Row
+    {
+        int tab;
+        const char* amount;
+        juce::uint32 band, waveform;
+    };
+    const Row table[] {{3, "lfo2", 0x8008e485, 0xff07cf78},
+                       {1, "random", 0x8007d4cb, 0xff06c0b8},
+                       {2, "lfo1", 0x8007dca6, 0xff06c896},
+                       {0, "offset", 0x8013c4f7, 0xff11b2e0}};
+    auto& window = open();
+    window.getPropertyTabs().setCurrentTabIndex (4);
+    for (const auto& row : table)
+    {
+        window.getModulationTabs().setCurrentTabIndex (row.tab);
+        settle();
+        for (int i = 0; i < 6; ++i) // visible or not
+        {
+            EXPECT_EQ (window.getLineControl (i).amountProperty, row.amount) << row.tab;
+            EXPECT_EQ (window.getLineControl (i).bandColour, juce::Colour (row.band)) << row.tab;
+        }
+        EXPECT_EQ (window.getScrollingWaveform().waveformColour, juce::Colour (row.waveform)) << row.tab;
+    }
+    EXPECT_EQ (visibleLines(), std::vector<bool> ({false, false, false, false, true, false}));
+}
+
+TEST (WindowShapeCurve, drawsEachWindowInsideTheView)
+{
+    // At 90 x 60: value 1 at y 6, value 0 at y 54; column i at x 6 + i / 90 * 78.
+    const auto yOf = [] (float v) { return 6.0f + (1.0f - v) * 48.0f; };
+    struct Row
+    {
+        int window;
+        int column;
+        float value;
+    };
+    const Row table[] {
+        {0, 0, 0.0f},
+        {0, 45, 1.0f},
+        {0, 30, 0.75f}, // Hanning: 0.5 (1 - cos 2 pi f)
+        {1, 0, 0.0f},
+        {1, 45, 1.0f},
+        {1, 30, 2.0f / 3.0f}, // Triangle
+        {1, 60, 2.0f / 3.0f}, //
+        {2, 45, 0.5f / 0.98f},
+        {2, 88, (88.0f / 90.0f) / 0.98f},        // Ramp Up rises over 98 %
+        {2, 89, (1.0f - 89.0f / 90.0f) / 0.02f}, // and falls in the last 2 %
+        {3, 1, (1.0f / 90.0f) / 0.02f},
+        {3, 2, (1.0f - 2.0f / 90.0f) / 0.98f}, // Ramp Down
+        {4, 1, (1.0f / 90.0f) / 0.02f},
+        {4, 2, 1.0f},
+        {4, 45, 1.0f},
+        {4, 88, 1.0f},                           // Square: flat top
+        {4, 89, (1.0f - 89.0f / 90.0f) / 0.02f}, // with 2 % ramps
+        {-1, 0, 0.0f},
+        {-1, 45, 0.0f},
+        {-1, 89, 0.0f}, // nothing chosen
+        {7, 45, 0.0f},
+    };
+    for (const auto& row : table)
+    {
+        const auto points = pointsOf (windowShapeCurve (row.window, 90, 60));
+        ASSERT_EQ (points.size(), 92u) << row.window; // start, one per column, end
+        EXPECT_EQ (points.front(), juce::Point<float> (6.0f, 54.0f));
+        EXPECT_EQ (points.back(), juce::Point<float> (84.0f, 54.0f));
+        const auto& p = points[static_cast<size_t> (row.column) + 1];
+        EXPECT_NEAR (p.x, 6.0f + static_cast<float> (row.column) / 90.0f * 78.0f, 1e-4f) << row.window << " " << row.column;
+        EXPECT_NEAR (p.y, yOf (row.value), 1e-3f) << row.window << " " << row.column;
+    }
+
+    // The Square window's top is flat at 6 pixels from the top between its two ramps.
+    const auto square = pointsOf (windowShapeCurve (4, 90, 60));
+    for (size_t column = 2; column <= 88; ++column)
+        EXPECT_FLOAT_EQ (square[column + 1].y, 6.0f) << column;
+}
+
+TEST_F (EditorFixture, choosingAWindowSetsTheParameterAndDrawsItsCurve)
+{
+    auto& window = open();
+    EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (0, 90, 60)));
+    for (int item : {5, 3, 2, 4, 1})
+    {
+        window.getWindowBox().setSelectedId (item); // as a choice in the menu does
+        settle();
+        EXPECT_FLOAT_EQ (processor.getValueTreeState().getRawParameterValue (ids::grainWindow)->load(),
+                         static_cast<float> (item - 1));
+        EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (item - 1, 90, 60))) << item;
+    }
+    window.getWindowBox().setSelectedId (0); // nothing chosen: a flat line at the bottom
+    settle();
+    const auto flat = pointsOf (window.getWindowShape().shapePath);
+    EXPECT_TRUE (std::all_of (flat.begin(), flat.end(), [] (auto p) { return p.y == 54.0f; }));
+}
+
+TEST_F (EditorFixture, followsGrainWindowChangedFromOutside)
+{
+    auto& window = open();
+    // From the message thread, then from a host's automation thread.
+    setParameter (processor, ids::grainWindow, 4.0f);
+    EXPECT_EQ (window.getWindowBox().getSelectedId(), 5);
+    EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (4, 90, 60)));
+
+    std::thread host ([this] { setParameter (processor, ids::grainWindow, 2.0f); });
+    host.join();
+    settle();
+    EXPECT_EQ (window.getWindowBox().getSelectedId(), 3);
+    EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (2, 90, 60)));
+}
+
+TEST_F (EditorFixture, timeButtonSwitchesBetweenSecondsAndBeats)
+{
+    auto& window = open();
+    for (const auto beats : {true, false, true})
+    {
+        window.getTimeButton().triggerClick();
+        settle();
+        EXPECT_EQ (window.getTimeButton().getToggleState(), beats);
+        EXPECT_EQ (window.getTimeButton().getButtonText(), beats ? "Beats" : "Time");
+        EXPECT_EQ (window.getTimelineMarkers().showBeats, beats);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (window.getLineControl (i).showBeats, beats) << i;
+    }
+}
+
+TEST_F (EditorFixture, reopeningStartsAfreshButShowsTheCurrentState)
+{
+    auto& window = open();
+    window.getPropertyTabs().setCurrentTabIndex (2);
+    window.getModulationTabs().setCurrentTabIndex (3);
+    window.getTimeButton().triggerClick();
+    window.getWindowBox().setSelectedId (4);
+    settle();
+    editor.reset();
+
+    setParameter (processor, ids::grainLength, 0.75f); // changed while the window is closed
+    auto& again = open();
+    EXPECT_EQ (again.getPropertyTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (again.getModulationTabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (visibleLines(), std::vector<bool> ({true, false, false, false, false, false}));
+    EXPECT_EQ (again.getLineControl (3).amountProperty, "offset");
+    EXPECT_EQ (again.getTimeButton().getButtonText(), "Time");
+    EXPECT_FALSE (again.getTimelineMarkers().showBeats);
+    EXPECT_EQ (again.getWindowBox().getSelectedId(), 4);
+    EXPECT_EQ (pointsOf (again.getWindowShape().shapePath), pointsOf (windowShapeCurve (3, 90, 60)));
+    EXPECT_NEAR (again.getGrainLengthSlider().getValue(), 0.75, 1e-6);
+}
+
+// A state restored while the window is open, on the message thread (the Standalone's Options
+// menu) or on a host's thread, reaches every control and every line editor.
+class RestoreWhileOpen : public EditorFixture, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (RestoreWhileOpen, updatesEveryControlAndLine)
+{
+    TorvaneAudioProcessor source;
+    const std::pair<const char*, float> values[] {
+        {ids::grainLength, 0.8f}, {ids::grainDensity, 0.3f},  {ids::dryGain, 0.2f},        {ids::wetGain, 0.6f},
+        {ids::grainWindow, 4.0f}, {ids::freeze, 1.0f},        {ids::positionOffset, 0.1f}, {ids::gainOffset, 0.2f},
+        {ids::panOffset, 0.3f},   {ids::reverseOffset, 0.4f}, {ids::pitchOffset, 0.7f},    {ids::feedbackOffset, 0.9f}};
+    for (const auto& [id, value] : values)
+        setParameter (source, id, value);
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& line = source.getEngineView().line (i);
+        const ValueTreeControl::ScopedEdit edit (line.getEditLock());
+        line.replacePoints (flatPoints (line.tree.getType(), 0.9f));
+    }
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    auto& window = open();
+    if (GetParam())
+    {
+        std::thread host ([&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); });
+        host.join();
+    }
+    else
+    {
+        processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
+    settle();
+
+    EXPECT_NEAR (window.getGrainLengthSlider().getValue(), 0.8, 1e-6);
+    EXPECT_NEAR (window.getGrainDensitySlider().getValue(), 0.3, 1e-6);
+    EXPECT_NEAR (window.getDryGainSlider().getValue(), 0.2, 1e-6);
+    EXPECT_NEAR (window.getWetGainSlider().getValue(), 0.6, 1e-6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR (window.getOffsetSlider (i).getValue(), values[6 + i].second, 1e-6) << i;
+    EXPECT_EQ (window.getWindowBox().getSelectedId(), 5);
+    EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (4, 90, 60)));
+    EXPECT_TRUE (window.getFreezeButton().getToggleState());
+
+    // Every line editor draws the restored line: a white line at y 0.9, which lies at pixel row
+    // 5 + 0.1 * 90 = 14 of the 584 x 100 editor, where none of the default lines passes at x 300.
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& line = window.getLineControl (i);
+        line.setVisible (true);
+        const auto image = line.createComponentSnapshot (line.getLocalBounds(), false);
+        EXPECT_GT (image.getPixelAt (300, 14).getBrightness(), 0.9f) << "line " << i;
+        EXPECT_LT (image.getPixelAt (300, 30).getBrightness(), 0.5f) << "line " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorWindow, RestoreWhileOpen, ::testing::Values (false, true),
+                          [] (const auto& test) { return test.param ? "fromAHostThread" : "fromTheMessageThread"; });
+} // namespace torvane
+
+namespace torvane
+{
+TEST_F (EditorFixture, paintsTheBackgroundPictureAndTheVersion)
+{
+    auto& window = open();
+    const auto& background = window.getBackgroundImage();
+    ASSERT_TRUE (background.isValid());
+    EXPECT_EQ (background.getBounds(), juce::Rectangle<int> (640, 480));
+    EXPECT_FALSE (background.hasAlphaChannel());
+
+    juce::Image image (juce::Image::RGB, 640, 480, true);
+    {
+        juce::Graphics g (image);
+        window.paint (g);
+    }
+    // The slate face (an empty spot right of the title), drawn unscaled at the origin.
+    EXPECT_EQ (image.getPixelAt (400, 18), juce::Colour (0xff2e3236));
+    EXPECT_EQ (image.getPixelAt (400, 18), background.getPixelAt (400, 18));
+    // "v1.0" in white, at height 11, left-justified in (290, 38, 50, 11).
+    const auto brightest = [&image] (juce::Rectangle<int> area)
+    {
+        float most = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                most = std::max (most, image.getPixelAt (x, y).getBrightness());
+        return most;
+    };
+    EXPECT_GT (brightest ({290, 38, 24, 11}), 0.95f);
+    EXPECT_LT (brightest ({316, 38, 24, 11}), 0.5f); // four characters end well before 316
+
+    // For people: the whole window, written where the environment asks.
+    if (const auto* path = std::getenv ("TORVANE_EDITOR_SNAPSHOT"))
+    {
+        const auto snapshot = window.createComponentSnapshot (window.getLocalBounds(), false);
+        juce::File file (path);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (snapshot, out);
+    }
+}
+} // namespace torvane

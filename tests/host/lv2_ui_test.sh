@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Opens the LV2 plug-in with its editor in jalv.gtk3, a real LV2 host with a GTK window, on a
+# virtual X display under a private JACK server (dummy driver): the host must embed the editor
+# at 640 x 480 and show it drawn (a few known pixels), and quit cleanly when asked to.
+# The screenshot is kept for people to look at.
+# Usage: lv2_ui_test.sh LV2_BUNDLE_PARENT_DIR SCREENSHOT_PNG
+set -euo pipefail
+LV2_PATH=$(cd "$1" && pwd)
+export LV2_PATH
+shot=$(realpath -m "$2")
+uri="https://torvane.audio/plugins/torvane"
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
+rerun_on_xvfb 80 "$0" "$@"
+
+work=$(mktemp -d)
+trap 'stop_started; rm -rf "$work"' EXIT
+start_private_jack "$work"
+
+HOME="$work" timeout 50 jalv.gtk3 "$uri" > "$work/jalv.log" 2>&1 &
+jalv_pid=$!
+started+=("$jalv_pid")
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+[ -n "$window" ] || { cat "$work/jalv.log"; fail "jalv.gtk3 showed no window named Torvane"; }
+sleep 2 # the editor's first change messages and waveform ticks
+kill -0 "$jalv_pid" 2>/dev/null || { cat "$work/jalv.log"; fail "jalv.gtk3 exited early"; }
+
+# The editor is an embedded window of exactly 640 x 480 inside the host's window.
+xwininfo -tree -id "$window" > "$work/tree.txt"
+grep -Eq '640x480\+0\+0' "$work/tree.txt" || { cat "$work/tree.txt"; fail "no 640 x 480 editor window inside jalv's window"; }
+
+timeout 15 import -window "$window" "$shot" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+read -r width height < <(identify -format '%w %h\n' "$shot")
+echo "jalv.gtk3 window: ${width}x${height}, saved to $shot"
+[ "$width" = 640 ] && [ "$height" -ge 480 ] || fail "the host's window is ${width}x${height}"
+check_editor_pixels "$shot" 0 $((height - 480))
+
+# jalv quits on SIGTERM through its own handler, closing the editor and the plug-in.
+kill -TERM "$jalv_pid"
+for _ in $(seq 50); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$jalv_pid" 2>/dev/null && { cat "$work/jalv.log"; fail "jalv.gtk3 did not quit"; }
+status=0; wait "$jalv_pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/jalv.log"; fail "jalv.gtk3 quit with status $status"; }
+echo "PASS"

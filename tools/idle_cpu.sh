@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Measures what the open editor costs when nobody touches it: starts the Standalone on a virtual
+# display, lets it settle, and reports the CPU time of its message thread (the main thread: the
+# waveform's timer and every repaint) and of the whole process over a stretch of seconds.
+# Usage: tools/idle_cpu.sh [STANDALONE_BINARY] [SECONDS]
+set -euo pipefail
+app=$(realpath "${1:-build-formats/Torvane_artefacts/Release/Standalone/Torvane}")
+seconds=${2:-30}
+
+if [ -z "${TORVANE_ON_XVFB:-}" ]; then
+  export TORVANE_ON_XVFB=1
+  exec timeout $((seconds + 60)) xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$app" "$seconds"
+fi
+
+work=$(mktemp -d)
+HOME="$work" JACK_NO_START_SERVER=1 "$app" > "$work/app.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' > /dev/null
+sleep 5
+
+# utime + stime, in clock ticks, of a /proc stat file (fields 14 and 15 after the command name).
+ticks() { sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'; }
+main_before=$(ticks /proc/$pid/task/$pid/stat)
+all_before=$(ticks /proc/$pid/stat)
+sleep "$seconds"
+main_after=$(ticks /proc/$pid/task/$pid/stat)
+all_after=$(ticks /proc/$pid/stat)
+
+hz=$(getconf CLK_TCK)
+awk -v m=$((main_after - main_before)) -v a=$((all_after - all_before)) -v hz="$hz" -v s="$seconds" 'BEGIN {
+  printf "idle editor over %d s: message thread %.2f %% of one core, whole process %.2f %%\n", s, 100 * m / (hz * s), 100 * a / (hz * s) }'
