@@ -54,6 +54,23 @@ namespace
         return line;
     }
 
+    void replaceWithFlatLine (ValueTreeControl& line, float y)
+    {
+        const ValueTreeControl::ScopedEdit edit (line.getEditLock());
+        line.replacePoints (flatPoints (line.tree.getType(), y));
+    }
+
+    // Whether a line editor draws a flat line at 0.9: white at pixel row 5 + 0.1 * 90 = 14 of
+    // the 584 x 100 editor, where none of the default lines passes at x 300, and dark below it.
+    bool drawsFlatLineAtNinety (LineControl& line)
+    {
+        const auto wasVisible = line.isVisible();
+        line.setVisible (true);
+        const auto image = line.createComponentSnapshot (line.getLocalBounds(), false);
+        line.setVisible (wasVisible);
+        return image.getPixelAt (300, 14).getBrightness() > 0.9f && image.getPixelAt (300, 30).getBrightness() < 0.5f;
+    }
+
     struct EditorFixture : ::testing::Test
     {
         TorvaneAudioProcessor processor;
@@ -352,6 +369,7 @@ TEST_F (EditorFixture, reopeningStartsAfreshButShowsTheCurrentState)
     editor.reset();
 
     setParameter (processor, ids::grainLength, 0.75f); // changed while the window is closed
+    replaceWithFlatLine (processor.getEngineView().line (4), 0.9f);
     auto& again = open();
     EXPECT_EQ (again.getPropertyTabs().getCurrentTabIndex(), 0);
     EXPECT_EQ (again.getModulationTabs().getCurrentTabIndex(), 0);
@@ -362,6 +380,8 @@ TEST_F (EditorFixture, reopeningStartsAfreshButShowsTheCurrentState)
     EXPECT_EQ (again.getWindowBox().getSelectedId(), 4);
     EXPECT_EQ (pointsOf (again.getWindowShape().shapePath), pointsOf (windowShapeCurve (3, 90, 60)));
     EXPECT_NEAR (again.getGrainLengthSlider().getValue(), 0.75, 1e-6);
+    EXPECT_TRUE (drawsFlatLineAtNinety (again.getLineControl (4)));
+    EXPECT_FALSE (drawsFlatLineAtNinety (again.getLineControl (3)));
 }
 
 // A state restored while the window is open, on the message thread (the Standalone's Options
@@ -380,11 +400,7 @@ TEST_P (RestoreWhileOpen, updatesEveryControlAndLine)
     for (const auto& [id, value] : values)
         setParameter (source, id, value);
     for (int i = 0; i < 6; ++i)
-    {
-        auto& line = source.getEngineView().line (i);
-        const ValueTreeControl::ScopedEdit edit (line.getEditLock());
-        line.replacePoints (flatPoints (line.tree.getType(), 0.9f));
-    }
+        replaceWithFlatLine (source.getEngineView().line (i), 0.9f);
     juce::MemoryBlock state;
     source.getStateInformation (state);
 
@@ -410,16 +426,8 @@ TEST_P (RestoreWhileOpen, updatesEveryControlAndLine)
     EXPECT_EQ (pointsOf (window.getWindowShape().shapePath), pointsOf (windowShapeCurve (4, 90, 60)));
     EXPECT_TRUE (window.getFreezeButton().getToggleState());
 
-    // Every line editor draws the restored line: a white line at y 0.9, which lies at pixel row
-    // 5 + 0.1 * 90 = 14 of the 584 x 100 editor, where none of the default lines passes at x 300.
     for (int i = 0; i < 6; ++i)
-    {
-        auto& line = window.getLineControl (i);
-        line.setVisible (true);
-        const auto image = line.createComponentSnapshot (line.getLocalBounds(), false);
-        EXPECT_GT (image.getPixelAt (300, 14).getBrightness(), 0.9f) << "line " << i;
-        EXPECT_LT (image.getPixelAt (300, 30).getBrightness(), 0.5f) << "line " << i;
-    }
+        EXPECT_TRUE (drawsFlatLineAtNinety (window.getLineControl (i))) << "line " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (EditorWindow, RestoreWhileOpen, ::testing::Values (false, true),
