@@ -260,6 +260,24 @@ TEST_F (EditorFixture, modulationTabGivesEveryLineItsAmountAndColours)
     EXPECT_EQ (visibleLines(), std::vector<bool> ({false, false, false, false, true, false}));
 }
 
+TEST_F (EditorFixture, noSelectedTabFallsBackToTheFirstLineAndTransparentColours)
+{
+    auto& window = open();
+    window.getPropertyTabs().setCurrentTabIndex (2);
+    window.getModulationTabs().setCurrentTabIndex (2);
+    settle();
+    window.getPropertyTabs().setCurrentTabIndex (-1);
+    window.getModulationTabs().setCurrentTabIndex (-1);
+    settle();
+    EXPECT_EQ (visibleLines(), std::vector<bool> ({true, false, false, false, false, false}));
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (window.getLineControl (i).amountProperty, "offset");
+        EXPECT_EQ (window.getLineControl (i).bandColour, juce::Colour (0x00000000));
+    }
+    EXPECT_EQ (window.getScrollingWaveform().waveformColour, juce::Colour (0x00000000));
+}
+
 TEST (WindowShapeCurve, drawsEachWindowInsideTheView)
 {
     // At 90 x 60: value 1 at y 6, value 0 at y 54; column i at x 6 + i / 90 * 78.
