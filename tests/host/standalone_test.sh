@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built Standalone on a virtual X display, takes a screenshot of its window, checks the
 # editor in it (size and a few known pixels: the background, the Position tab, a dial, the line
-# area) and closes it with the window's close button: the app must then quit by itself, cleanly.
+# area), clicks the Gain tab and sees it come to the front, and closes the window with its close
+# button: the app must then quit by itself, cleanly.
 # The screenshot is kept for people to look at.
 # Usage: standalone_test.sh STANDALONE_BINARY SCREENSHOT_PNG
 set -euo pipefail
@@ -34,7 +35,16 @@ border=$(( (width - 640) / 2 ))
 { [ "$border" -ge 0 ] && [ "$border" -le 2 ] && [ "$height" -ge $((480 + border)) ]; } ||
   fail "the window is ${width}x${height}: no room for the 640 x 480 editor"
 
-check_editor_pixels "$shot" "$border" $((height - 480 - border))
+left=$border
+top=$((height - 480 - border))
+check_editor_pixels "$shot" "$left" "$top"
+
+# A click on the Gain tab brings it to the front, as the user sees it.
+xdotool mousemove --window "$window" $((left + 150)) $((top + 72)) click 1
+sleep 1
+timeout 15 import -window "$window" "$work/gain.png" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+expect_editor_pixel "$work/gain.png" "$left" "$top" 120 78 0392bb 0 "the Gain tab after a click on it"
+expect_editor_pixel "$work/gain.png" "$left" "$top" 43 78 181818 0 "the Position tab behind it"
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }
 
 # Close as a user does: the close button at the right end of the title bar. The app quits.
