@@ -9,6 +9,7 @@
 #include "modulation/LineIds.h"
 #include "processor/Parameters.h"
 #include "processor/TorvaneAudioProcessor.h"
+#include "tests/editor/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -468,28 +469,14 @@ TEST_F (EditorFixture, paintsTheBackgroundPictureAndTheVersion)
         window.paint (g);
     }
     // The slate face (an empty spot right of the title), drawn unscaled at the origin.
-    EXPECT_EQ (image.getPixelAt (400, 18), juce::Colour (0xff2e3236));
+    EXPECT_TRUE (testing::pixelIs (image, 400, 18, juce::Colour (0xff2e3236)));
     EXPECT_EQ (image.getPixelAt (400, 18), background.getPixelAt (400, 18));
     // "v1.0" in white, at height 11, left-justified in (290, 38, 50, 11).
-    const auto brightest = [&image] (juce::Rectangle<int> area)
-    {
-        float most = 0.0f;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                most = std::max (most, image.getPixelAt (x, y).getBrightness());
-        return most;
-    };
-    EXPECT_GT (brightest ({290, 38, 24, 11}), 0.95f);
-    EXPECT_LT (brightest ({316, 38, 24, 11}), 0.5f); // four characters end well before 316
+    const auto blue = [] (juce::Colour c) { return static_cast<int> (c.getBlue()); };
+    EXPECT_GT (testing::brightest (image, {290, 38, 24, 11}, blue), 240);
+    EXPECT_LT (testing::brightest (image, {316, 38, 24, 11}, blue), 128); // four characters end well before 316
 
-    // For people: the whole window, written where the environment asks.
-    if (const auto* path = std::getenv ("TORVANE_EDITOR_SNAPSHOT"))
-    {
-        const auto snapshot = window.createComponentSnapshot (window.getLocalBounds(), false);
-        juce::File file (path);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (snapshot, out);
-    }
+    // For people: the whole window (TORVANE_SAVE_PICTURES names the folder).
+    testing::savePicture (window.createComponentSnapshot (window.getLocalBounds(), false), "editor-window");
 }
 } // namespace torvane
