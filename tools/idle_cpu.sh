@@ -4,7 +4,7 @@
 # waveform's timer and every repaint) and of the whole process over a stretch of seconds.
 # Usage: tools/idle_cpu.sh [STANDALONE_BINARY] [SECONDS]
 set -euo pipefail
-app=$(realpath "${1:-build-formats/Torvane_artefacts/Release/Standalone/Torvane}")
+app=$(realpath "${1:-build/Torvane_artefacts/Release/Standalone/Torvane}")
 seconds=${2:-30}
 
 if [ -z "${TORVANE_ON_XVFB:-}" ]; then
