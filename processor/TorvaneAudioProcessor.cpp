@@ -77,8 +77,12 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Nothing changes unless the whole state could be read and checked.
-    const auto saved = stateReader::fromBinary (data, sizeInBytes);
+    // Nothing changes unless the whole state could be read and checked. Hosts hand back the
+    // binary wrapping; the Standalone's "Load a saved state" hands over a file as it is, which
+    // may also be a readable XML preset.
+    const auto saved = data != nullptr && sizeInBytes > 0
+                           ? stateReader::fromBinaryOrText (data, static_cast<size_t> (sizeInBytes))
+                           : stateReader::Result {};
     const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines());
     if (! restored.has_value())
         return;

@@ -403,9 +403,18 @@ TEST_F (EditorFixture, reopeningStartsAfreshButShowsTheCurrentState)
     EXPECT_FALSE (drawsFlatLineAtNinety (again.getLineControl (3)));
 }
 
-// A state restored while the window is open, on the message thread (the Standalone's Options
-// menu) or on a host's thread, reaches every control and every line editor.
-class RestoreWhileOpen : public EditorFixture, public ::testing::WithParamInterface<bool>
+// A state restored while the window is open reaches every control and every line editor: a
+// host's project on the message thread or on a thread of the host's, and a state file that the
+// Standalone's "Load a saved state" hands over as it is, the binary state or a readable XML
+// preset as the renderer writes it.
+enum class Restore
+{
+    onTheMessageThread,
+    onAHostThread,
+    fromAnXmlPresetFile
+};
+
+class RestoreWhileOpen : public EditorFixture, public ::testing::WithParamInterface<Restore>
 {
 };
 
@@ -424,10 +433,20 @@ TEST_P (RestoreWhileOpen, updatesEveryControlAndLine)
     source.getStateInformation (state);
 
     auto& window = open();
-    if (GetParam())
+    if (GetParam() == Restore::onAHostThread)
     {
         std::thread host ([&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); });
         host.join();
+    }
+    else if (GetParam() == Restore::fromAnXmlPresetFile)
+    {
+        const juce::TemporaryFile preset (".xml");
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (xml, nullptr);
+        ASSERT_TRUE (preset.getFile().replaceWithText (xml->toString()));
+        juce::MemoryBlock file;
+        ASSERT_TRUE (preset.getFile().loadFileAsData (file));
+        processor.setStateInformation (file.getData(), static_cast<int> (file.getSize()));
     }
     else
     {
@@ -449,8 +468,23 @@ TEST_P (RestoreWhileOpen, updatesEveryControlAndLine)
         EXPECT_TRUE (drawsFlatLineAtNinety (window.getLineControl (i))) << "line " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P (EditorWindow, RestoreWhileOpen, ::testing::Values (false, true),
-                          [] (const auto& test) { return test.param ? "fromAHostThread" : "fromTheMessageThread"; });
+static std::string nameOf (const ::testing::TestParamInfo<Restore>& restore)
+{
+    switch (restore.param)
+    {
+        case Restore::onTheMessageThread:
+            return "onTheMessageThread";
+        case Restore::onAHostThread:
+            return "onAHostThread";
+        case Restore::fromAnXmlPresetFile:
+            return "fromAnXmlPresetFile";
+    }
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorWindow, RestoreWhileOpen,
+                          ::testing::Values (Restore::onTheMessageThread, Restore::onAHostThread, Restore::fromAnXmlPresetFile),
+                          nameOf);
 } // namespace torvane
 
 namespace torvane
