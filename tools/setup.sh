@@ -20,6 +20,8 @@ packages=(
   fonts-dejavu-core
   # driving and inspecting windows on the virtual display, and leak checks of the editor
   xdotool x11-utils valgrind
+  # the Debian package and its checks
+  dpkg-dev file help2man lintian desktop-file-utils man-db
 )
 
 missing=()
