@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, unpacks it into a temporary root (nothing is
 # installed on the system) and checks it as a user would meet it: the files where Debian and the
-# hosts look, the LV2 plug-in found by lilv, the renderer and its manual page, the menu entry,
-# the package fields, and lintian without errors.
+# hosts look, the LV2 plug-in found by lilv and run in jalv, the Standalone, the renderer and its
+# manual page, the menu entry, the package fields, and lintian without errors.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
@@ -76,6 +76,14 @@ echo "PASS: fields (Depends: $(field Depends | cut -c 1-60)...)"
 LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri in the package"
 LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Name: *Torvane" || fail "lv2info does not name Torvane"
 echo "PASS: lv2ls finds $uri"
+
+# The stripped, packaged binaries still work in real hosts: the LV2 plug-in processes audio in
+# jalv, the Standalone opens its window.
+here=$(dirname "$0")
+bash "$here/lv2_host_test.sh" "$root/usr/lib/lv2/Torvane.lv2" > "$work/lv2.log" 2>&1 || { cat "$work/lv2.log"; fail "the packaged LV2 plug-in in jalv"; }
+bash "$here/standalone_test.sh" "$root/usr/bin/torvane" "$work/standalone.png" > "$work/standalone.log" 2>&1 ||
+  { cat "$work/standalone.log"; fail "the packaged Standalone"; }
+echo "PASS: the packaged LV2 plug-in runs in jalv, the packaged Standalone opens its window"
 
 # The renderer runs from the package and renders.
 "$root/usr/bin/torvane-render" --help > "$work/help.txt" || fail "torvane-render --help failed"
