@@ -20,8 +20,8 @@ cmake --build "$build" -j"$(nproc)" --target torvane-install-contents
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 mkdir -p out
-deb="out/torvane_${version}_amd64.deb"
-mv "$build/torvane_${version}_amd64.deb" "$deb"
+deb="out/torvane_${version}_$(dpkg --print-architecture).deb"
+mv "$build/$(basename "$deb")" "$deb"
 
 echo
 dpkg-deb -I "$deb"

@@ -11,14 +11,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build_dir/CPackConfig.cmake")
-[ -n "$version" ] || fail "no package version in $build_dir/CPackConfig.cmake"
+# The version has one home: the project() call of the top CMakeLists.txt.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt")
+version=$(sed -n 's/^project(Torvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in $source_dir/CMakeLists.txt"
+arch=$(dpkg --print-architecture)
 
 cpack --config "$build_dir/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 || {
   cat "$work/cpack.log"
   fail "cpack failed"
 }
-deb="$work/out/torvane_${version}_amd64.deb"
+deb="$work/out/torvane_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "cpack did not write $(basename "$deb"): $(ls "$work/out")"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -28,7 +31,7 @@ expected=(
   usr/bin/torvane
   usr/bin/torvane-render
   usr/lib/lv2/Torvane.lv2/manifest.ttl
-  usr/lib/vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so
+  usr/lib/vst3/Torvane.vst3/Contents/*-linux/Torvane.so
   usr/share/applications/torvane.desktop
   usr/share/icons/hicolor/48x48/apps/torvane.png
   usr/share/icons/hicolor/128x128/apps/torvane.png
@@ -39,7 +42,7 @@ expected=(
   usr/share/doc/torvane/changelog.gz
 )
 for file in "${expected[@]}"; do
-  [ -s "$root/$file" ] || fail "missing or empty in the package: /$file"
+  for found in "$root"/$file; do [ -s "$found" ] || fail "missing or empty in the package: /$file"; done
 done
 [ "$(ls "$root")" = "usr" ] || fail "the package installs outside /usr: $(ls "$root")"
 for file in usr/bin/torvane usr/bin/torvane-render; do
@@ -51,11 +54,11 @@ for size in 48 128 256; do
   file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not a $size x $size PNG: $(file -b "$icon")"
 done
 # Stripped, as Debian ships programs; the plug-in entry points stay exported.
-for binary in usr/bin/torvane usr/bin/torvane-render usr/lib/lv2/Torvane.lv2/*.so usr/lib/vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so; do
+for binary in usr/bin/torvane usr/bin/torvane-render usr/lib/lv2/Torvane.lv2/*.so usr/lib/vst3/Torvane.vst3/Contents/*-linux/Torvane.so; do
   file -b "$root"/$binary | grep -q ", stripped" || fail "/$binary is not stripped"
 done
-nm -D --defined-only "$root"/usr/lib/lv2/Torvane.lv2/*.so | grep -qw lv2_descriptor || fail "lv2_descriptor not exported"
-nm -D --defined-only "$root/usr/lib/vst3/Torvane.vst3/Contents/x86_64-linux/Torvane.so" | grep -qw GetPluginFactory ||
+nm -D --defined-only "$root"/usr/lib/lv2/Torvane.lv2/*.so | grep -w lv2_descriptor > /dev/null || fail "lv2_descriptor not exported"
+nm -D --defined-only "$root"/usr/lib/vst3/Torvane.vst3/Contents/*-linux/Torvane.so | grep -w GetPluginFactory > /dev/null ||
   fail "GetPluginFactory not exported"
 echo "PASS: layout of $(basename "$deb")"
 
@@ -64,7 +67,8 @@ dpkg-deb -I "$deb" > "$work/info.txt"
 field() { sed -n "s/^ $1: //p" "$work/info.txt"; }
 [ "$(field Package)" = torvane ] || fail "package name is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "package version '$(field Version)' is not the project's $version"
-[ "$(field Architecture)" = amd64 ] || fail "architecture is '$(field Architecture)'"
+zcat "$root/usr/share/doc/torvane/changelog.gz" | sed -n 1p | grep -q "^torvane ($version) " || fail "the changelog is not at $version"
+[ "$(field Architecture)" = "$arch" ] || fail "architecture is '$(field Architecture)'"
 for library in libc6 libstdc++6 libfreetype6 libasound2; do
   field Depends | grep -q "$library (>= " || fail "Depends lacks $library: $(field Depends)"
 done
@@ -73,8 +77,11 @@ done
 echo "PASS: fields (Depends: $(field Depends | cut -c 1-60)...)"
 
 # lilv finds the plug-in by its URI in the unpacked tree.
-LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri in the package"
-LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" | grep -q "Name: *Torvane" || fail "lv2info does not name Torvane"
+# (Output goes to files first: `grep -q` stops reading early, which fails a pipe under pipefail.)
+LV2_PATH="$root/usr/lib/lv2" lv2ls > "$work/lv2ls.txt" || fail "lv2ls failed"
+grep -qx "$uri" "$work/lv2ls.txt" || fail "lv2ls does not list $uri in the package"
+LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" > "$work/lv2info.txt" || fail "lv2info failed"
+grep -q "Name: *Torvane" "$work/lv2info.txt" || fail "lv2info does not name Torvane"
 echo "PASS: lv2ls finds $uri"
 
 # The stripped, packaged binaries still work in real hosts: the LV2 plug-in processes audio in
