@@ -14,19 +14,23 @@
 
 include(GNUInstallDirs)
 
+set(TORVANE_LV2_INSTALL_DIR "" CACHE STRING
+    "Where the LV2 bundle is installed, relative to the prefix or absolute (empty: by the prefix)")
+set(TORVANE_VST3_INSTALL_DIR "" CACHE STRING
+    "Where the VST3 bundle is installed, relative to the prefix or absolute (empty: by the prefix)")
+# Chosen anew at every configure, so that a build folder configured again with another prefix follows it.
 set(torvane_home "$ENV{HOME}")
 string(FIND "${CMAKE_INSTALL_PREFIX}/" "${torvane_home}/" home_at)
-if(torvane_home AND NOT torvane_home STREQUAL "/" AND home_at EQUAL 0)
-  set(torvane_default_lv2_dir "${torvane_home}/.lv2")
-  set(torvane_default_vst3_dir "${torvane_home}/.vst3")
-else()
-  set(torvane_default_lv2_dir "lib/lv2")
-  set(torvane_default_vst3_dir "lib/vst3")
-endif()
-set(TORVANE_LV2_INSTALL_DIR "${torvane_default_lv2_dir}"
-    CACHE STRING "Where the LV2 bundle is installed (relative to the prefix, or absolute)")
-set(TORVANE_VST3_INSTALL_DIR "${torvane_default_vst3_dir}"
-    CACHE STRING "Where the VST3 bundle is installed (relative to the prefix, or absolute)")
+foreach(format LV2 VST3)
+  string(TOLOWER ${format} folder)
+  if(TORVANE_${format}_INSTALL_DIR)
+    set(torvane_${format}_dir "${TORVANE_${format}_INSTALL_DIR}")
+  elseif(torvane_home AND NOT torvane_home STREQUAL "/" AND home_at EQUAL 0)
+    set(torvane_${format}_dir "${torvane_home}/.${folder}")
+  else()
+    set(torvane_${format}_dir "lib/${folder}")
+  endif()
+endforeach()
 
 set(torvane_package_dir "${PROJECT_SOURCE_DIR}/tools/package")
 set(torvane_generated_dir "${CMAKE_BINARY_DIR}/install-contents")
@@ -62,9 +66,9 @@ foreach(format LV2 VST3)
   if(TARGET Torvane_${format})
     add_dependencies(torvane-install-contents Torvane_${format})
     get_target_property(bundle Torvane_${format} JUCE_PLUGIN_ARTEFACT_FILE)
-    install(DIRECTORY "${bundle}" DESTINATION "${TORVANE_${format}_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
+    install(DIRECTORY "${bundle}" DESTINATION "${torvane_${format}_dir}" USE_SOURCE_PERMISSIONS)
     get_filename_component(bundle_name "${bundle}" NAME)
-    torvane_installed_path(installed "${TORVANE_${format}_INSTALL_DIR}" "${bundle_name}")
+    torvane_installed_path(installed "${torvane_${format}_dir}" "${bundle_name}")
     list(APPEND torvane_installed_bundles "${installed}")
   endif()
 endforeach()
