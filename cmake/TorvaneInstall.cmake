@@ -117,9 +117,9 @@ if(HELP2MAN_PROGRAM)
   add_custom_command(
     OUTPUT "${render_page}"
     COMMAND "${HELP2MAN_PROGRAM}" --no-info --locale=C.UTF-8 --section=1 --version-string=${PROJECT_VERSION}
-            "--name=render audio files through the Torvane granular effect" --output=${render_page}
-            $<TARGET_FILE:torvane-render>
-    DEPENDS torvane-render
+            "--name=render audio files through the Torvane granular effect"
+            --include=${torvane_package_dir}/torvane-render.h2m --output=${render_page} $<TARGET_FILE:torvane-render>
+    DEPENDS torvane-render "${torvane_package_dir}/torvane-render.h2m"
     COMMENT "Writing the manual page of torvane-render"
     VERBATIM)
   torvane_gzip_at_build_time("${render_page}" "${render_page}.gz")
