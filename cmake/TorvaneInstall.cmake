@@ -100,13 +100,8 @@ endif()
 # The Standalone in the application menu, with the icons drawn by tools/artwork.
 install(FILES "${torvane_package_dir}/torvane.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(size 48 128 256)
-  set(icon "${PROJECT_SOURCE_DIR}/resources/icons/torvane-${size}.png")
-  if(EXISTS "${icon}")
-    install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
-            RENAME torvane.png)
-  else()
-    message(WARNING "no application icon at ${icon}: the menu entry will show a generic icon")
-  endif()
+  install(FILES "${PROJECT_SOURCE_DIR}/resources/icons/torvane-${size}.png"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME torvane.png)
 endforeach()
 
 # Manual pages. The renderer's is made from its --help at build time, so that the two never differ.

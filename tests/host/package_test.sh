@@ -3,9 +3,10 @@
 # installed on the system) and checks it as a user would meet it: the files where Debian and the
 # hosts look, the LV2 plug-in found by lilv and run in jalv, the Standalone, the renderer and its
 # manual page, the menu entry, the package fields, and lintian without errors.
-# Usage: package_test.sh BUILD_DIR
+# Usage: package_test.sh BUILD_DIR LV2_STATE_HOST (the lilv host that lv2_host_test.sh drives)
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
+state_host=$2
 uri="https://torvane.audio/plugins/torvane"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -87,7 +88,7 @@ echo "PASS: lv2ls finds $uri"
 # The stripped, packaged binaries still work in real hosts: the LV2 plug-in processes audio in
 # jalv, the Standalone opens its window.
 here=$(dirname "$0")
-bash "$here/lv2_host_test.sh" "$root/usr/lib/lv2/Torvane.lv2" > "$work/lv2.log" 2>&1 || { cat "$work/lv2.log"; fail "the packaged LV2 plug-in in jalv"; }
+bash "$here/lv2_host_test.sh" "$root/usr/lib/lv2/Torvane.lv2" "$state_host" > "$work/lv2.log" 2>&1 || { cat "$work/lv2.log"; fail "the packaged LV2 plug-in in jalv"; }
 bash "$here/standalone_test.sh" "$root/usr/bin/torvane" "$work/standalone.png" > "$work/standalone.log" 2>&1 ||
   { cat "$work/standalone.log"; fail "the packaged Standalone"; }
 echo "PASS: the packaged LV2 plug-in runs in jalv, the packaged Standalone opens its window"
