@@ -26,7 +26,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri (LV2_PATH=$LV2_PATH)"
+lv2ls | grep -x "$uri" > /dev/null || fail "lv2ls does not list $uri (LV2_PATH=$LV2_PATH)"
 lv2info "$uri" > "$work/info.txt" || fail "lv2info failed"
 
 grep -q "Name: *Torvane" "$work/info.txt" || fail "name is not Torvane"
