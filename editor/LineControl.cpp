@@ -179,9 +179,12 @@ void LineControl::paintGrains (juce::Graphics& g)
         const auto grain = getDrawnGrain (i);
         const auto colour = grainColour (grainMarks[static_cast<size_t> (i)].pan);
 
-        const float tail = grainTailPerDiameter * grain.diameter * (grain.reversed ? -1.0f : 1.0f);
+        // The tail runs level from the centre: a rectangle, far cheaper to fill than a stroke.
+        const float tail = grainTailPerDiameter * grain.diameter;
+        const float tailHeight = 0.5f * grain.diameter;
         g.setColour (colour.withMultipliedAlpha (0.5f));
-        g.drawLine ({grain.centre, grain.centre.translated (tail, 0.0f)}, 0.5f * grain.diameter);
+        g.fillRect (juce::Rectangle<float> (grain.reversed ? grain.centre.x - tail : grain.centre.x,
+                                            grain.centre.y - 0.5f * tailHeight, tail, tailHeight));
 
         g.setColour (colour);
         g.fillEllipse (juce::Rectangle<float> (grain.diameter, grain.diameter).withCentre (grain.centre));
