@@ -173,7 +173,19 @@ LineControl::DrawnGrain LineControl::getDrawnGrain (int index) const noexcept
 
 void LineControl::paintGrains (juce::Graphics& g)
 {
-    numGrainMarks = processor.getEngineView().readGrains (grainMarks);
+    std::uint32_t block = 0;
+    numGrainMarks = processor.getEngineView().readGrains (grainMarks, &block);
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (block != lastGrainBlock)
+    {
+        lastGrainBlock = block;
+        lastNewGrainsMs = now;
+    }
+    else if (now - lastNewGrainsMs > staleGrainsMs)
+    {
+        numGrainMarks = 0;
+    }
+
     for (int i = 0; i < numGrainMarks; ++i)
     {
         const auto grain = getDrawnGrain (i);

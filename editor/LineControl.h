@@ -18,7 +18,8 @@ namespace torvane
 //
 // Over the line it draws the grains playing now, as the engine published them at the end of
 // its newest block: each paint takes the newest grains, so the scrolling waveform's repaint
-// every 33 ms moves them.
+// every 33 ms moves them. When no new block has come for a while (the host stopped processing),
+// they vanish instead of standing still.
 class LineControl : public juce::Component, private juce::ChangeListener
 {
 public:
@@ -64,6 +65,8 @@ public:
     static inline const juce::Colour grainCentreColour {0xffffffff};
     static inline const juce::Colour grainLeftColour {0xffff9020};
     static inline const juce::Colour grainRightColour {0xff20c8ff};
+
+    static constexpr double staleGrainsMs = 250.0;
 
     static float grainDiameter (float gain) noexcept;
     static juce::Colour grainColour (float pan) noexcept;
@@ -122,6 +125,8 @@ private:
 
     GrainDisplay::Marks grainMarks {};
     int numGrainMarks = 0;
+    std::uint32_t lastGrainBlock = 0;
+    double lastNewGrainsMs = 0.0;
 
     juce::Rectangle<int> pointLabel {0, 0, 50, labelHeight};
     juce::Rectangle<int> neighbourLabel;

@@ -17,7 +17,10 @@ bool EngineView::takeTransportRestarted() noexcept
     return granulator.transportRestarted.exchange (false, std::memory_order_relaxed);
 }
 
-int EngineView::readGrains (GrainDisplay::Marks& marks) noexcept { return granulator.grainDisplay.read (marks); }
+int EngineView::readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber) noexcept
+{
+    return granulator.grainDisplay.read (marks, blockNumber);
+}
 
 ValueTreeControl& EngineView::line (int index) const noexcept
 {

@@ -33,8 +33,9 @@ public:
     bool takeTransportRestarted() noexcept;
 
     // The grains playing at the end of the newest block: copies them into `marks` and returns
-    // how many there are (at most 100).
-    int readGrains (GrainDisplay::Marks& marks) noexcept;
+    // how many there are (at most 100). The block's number, if asked for, changes with every
+    // block the engine processes.
+    int readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber = nullptr) noexcept;
 
     // The line models in the engine's order: position, gain, pan, reverse, pitch, feedback.
     // Edit their trees only while holding the line's edit lock (ValueTreeControl::ScopedEdit).

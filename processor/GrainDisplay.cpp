@@ -46,16 +46,19 @@ void GrainDisplay::publish (const GrainMark* marks, int count) noexcept
 
 void GrainDisplay::swapIntoMiddle() noexcept
 {
+    frames[static_cast<size_t> (writing)].number = ++published;
     // Release makes the frame's contents visible to the reader that acquires this index.
     writing = middle.exchange (writing | freshFlag, std::memory_order_acq_rel) & ~freshFlag;
 }
 
-int GrainDisplay::read (Marks& marks) noexcept
+int GrainDisplay::read (Marks& marks, std::uint32_t* frameNumber) noexcept
 {
     if ((middle.load (std::memory_order_relaxed) & freshFlag) != 0)
         reading = middle.exchange (reading, std::memory_order_acq_rel) & ~freshFlag;
 
     const auto& frame = frames[static_cast<size_t> (reading)];
+    if (frameNumber != nullptr)
+        *frameNumber = frame.number;
     for (int i = 0; i < frame.count; ++i)
     {
         const auto& entry = frame.entries[static_cast<size_t> (i)];

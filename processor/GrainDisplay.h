@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace torvane
 {
@@ -34,8 +35,9 @@ public:
     void publish (const GrainMark* marks, int count) noexcept;
 
     // One reading thread: copies the newest published frame into `marks` and returns its
-    // number of grains; 0 before anything was published.
-    int read (Marks& marks) noexcept;
+    // number of grains; 0 before anything was published. The frame's number, counted from 1 by
+    // the publisher, tells the reader whether the engine has moved on since its last read.
+    int read (Marks& marks, std::uint32_t* frameNumber = nullptr) noexcept;
 
 private:
     // What the audio thread keeps per grain; the pan angle becomes the pan value on the
@@ -50,6 +52,7 @@ private:
     {
         std::array<Entry, capacity> entries;
         int count = 0;
+        std::uint32_t number = 0;
     };
 
     void swapIntoMiddle() noexcept;
@@ -59,6 +62,7 @@ private:
     std::array<Frame, 3> frames {};
     std::atomic<int> middle {1};
     int writing = 0; // audio thread only
+    std::uint32_t published = 0;
     int reading = 2; // reader only
 };
 } // namespace torvane

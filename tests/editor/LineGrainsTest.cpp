@@ -120,3 +120,19 @@ TEST_F (LineGrains, theMarksFollowEachNewFrameAndVanishWhenNoGrainPlays)
     EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colour (white), 2));
     EXPECT_EQ (control->getNumDrawnGrains(), 0);
 }
+
+TEST_F (LineGrains, theMarksVanishWhenTheEngineStopsPublishingAndReturnWithTheNextBlock)
+{
+    const auto centre = centreOf (0.2f, 0.3f);
+    auto image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
+
+    // The host stops calling the processor: after a quarter of a second the grains are gone.
+    juce::Thread::sleep (static_cast<int> (LineControl::staleGrainsMs) + 100);
+    image = paint (*control);
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (white), 2));
+    EXPECT_EQ (control->getNumDrawnGrains(), 0);
+
+    image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
+}

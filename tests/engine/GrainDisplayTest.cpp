@@ -82,16 +82,20 @@ TEST (GrainDisplay, readsTheNewestFrameAgainUntilAnotherIsPublished)
     display.publish (first, 2);
     for (int reading = 0; reading < 3; ++reading)
     {
-        ASSERT_EQ (display.read (marks), 2);
+        std::uint32_t frame = 0;
+        ASSERT_EQ (display.read (marks, &frame), 2);
         expectMark (marks[1], 0.75f, 1.0f, 1.0f, true, reading);
+        EXPECT_EQ (frame, 1u); // the same frame each time
     }
 
     // Frames published between two reads: only the newest is seen.
     const GrainMark second[] {{0.5f, 0.2f, 0.5f, false}};
     display.publish (first, 2);
     display.publish (second, 1);
-    ASSERT_EQ (display.read (marks), 1);
+    std::uint32_t frame = 0;
+    ASSERT_EQ (display.read (marks, &frame), 1);
     expectMark (marks[0], 0.5f, 0.2f, 0.5f, false, 0);
+    EXPECT_EQ (frame, 3u);
 
     // No grains playing empties the display; a full pool fills it, more never overflow it.
     display.publish (second, 0);
