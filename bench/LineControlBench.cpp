@@ -58,7 +58,7 @@ static void lineEditorPaint (benchmark::State& state)
 }
 BENCHMARK (lineEditorPaint)->Arg (3)->Arg (16)->Arg (ValueTreeControl::maxPoints)->Unit (benchmark::kMicrosecond);
 
-// The same paint with a full pool of grains to show: 100 marks with tails along the line, in
+// The same paint (16 points) with a full pool of grains to show: 100 marks with tails along the line, in
 // all sizes, colours and both directions, as the engine publishes them.
 static void lineEditorPaintWithGrains (benchmark::State& state)
 {
@@ -69,9 +69,14 @@ static void lineEditorPaintWithGrains (benchmark::State& state)
         const float step = static_cast<float> (i) / static_cast<float> (marks.size());
         marks[i] = {step, std::fmod (step * 7.0f, 1.0f), std::fmod (step * 3.0f, 1.0f), i % 2 == 1};
     }
-    editor.processor.getGranulator().grainDisplay.publish (marks.data(), static_cast<int> (marks.size()));
+    // A new frame before each paint, as the engine keeps publishing while audio runs (marks of
+    // a frame older than 250 ms are not drawn); publishing adds well under a microsecond.
+    auto& display = editor.processor.getGranulator().grainDisplay;
     for (auto _ : state)
+    {
+        display.publish (marks.data(), static_cast<int> (marks.size()));
         editor.paint();
+    }
     state.counters["grains"] = editor.control.getNumDrawnGrains();
 }
 BENCHMARK (lineEditorPaintWithGrains)->Unit (benchmark::kMicrosecond);
