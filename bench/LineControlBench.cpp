@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
+
 using namespace torvane;
 
 namespace
@@ -54,6 +57,29 @@ static void lineEditorPaint (benchmark::State& state)
         editor.paint();
 }
 BENCHMARK (lineEditorPaint)->Arg (3)->Arg (16)->Arg (ValueTreeControl::maxPoints)->Unit (benchmark::kMicrosecond);
+
+// The same paint (16 points) with a full pool of grains to show: 100 marks with tails along the line, in
+// all sizes, colours and both directions, as the engine publishes them.
+static void lineEditorPaintWithGrains (benchmark::State& state)
+{
+    LineEditorRig editor (16);
+    std::array<GrainMark, GrainDisplay::capacity> marks {};
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        const float step = static_cast<float> (i) / static_cast<float> (marks.size());
+        marks[i] = {step, std::fmod (step * 7.0f, 1.0f), std::fmod (step * 3.0f, 1.0f), i % 2 == 1};
+    }
+    // A new frame before each paint, as the engine keeps publishing while audio runs (marks of
+    // a frame older than 250 ms are not drawn); publishing adds well under a microsecond.
+    auto& display = editor.processor.getGranulator().grainDisplay;
+    for (auto _ : state)
+    {
+        display.publish (marks.data(), static_cast<int> (marks.size()));
+        editor.paint();
+    }
+    state.counters["grains"] = editor.control.getNumDrawnGrains();
+}
+BENCHMARK (lineEditorPaintWithGrains)->Unit (benchmark::kMicrosecond);
 
 // Drag steps of the held middle point: one pixel up and right, then back, so every step does
 // the same work. Each step is the mouse event (tree edits, the audio thread's snapshot, the

@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
 using namespace torvane;
 
 namespace
@@ -42,3 +46,57 @@ void processBlock (benchmark::State& state, Load load)
 BENCHMARK_CAPTURE (processBlock, defaults, Load::defaults)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, worstCase, Load::worstCase)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, worstCaseFeedback, Load::worstCaseWithFeedback)->Unit (benchmark::kMicrosecond);
+
+// What publishing the grains for the editor costs at the worst case: two identical engines (one
+// seed, one input), one publishing and one not, process the same blocks in turn, in alternating
+// order, so both meet the same machine load. Each block is timed on the thread's CPU clock and
+// the medians are reported, so that another process taking the core now and then shifts
+// neither side: microseconds per block each way, and the extra share that publishing takes.
+static void processBlockPublishingCost (benchmark::State& state)
+{
+    bench::EngineBench publishing, silent;
+    silent.getProcessor().getGranulator().publishingGrains = false;
+    for (auto* engine : {&publishing, &silent})
+    {
+        engine->setWorstCase (0.5f);
+        engine->processSeconds (11.0);
+    }
+
+    const auto timed = [] (bench::EngineBench& engine)
+    {
+        timespec start {}, end {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &start);
+        engine.processBlock();
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &end);
+        return 1.0e6 * static_cast<double> (end.tv_sec - start.tv_sec) +
+               1.0e-3 * static_cast<double> (end.tv_nsec - start.tv_nsec);
+    };
+
+    std::vector<double> withDisplay, without;
+    bool publishingFirst = true;
+    for (auto _ : state)
+    {
+        if (publishingFirst)
+        {
+            withDisplay.push_back (timed (publishing));
+            without.push_back (timed (silent));
+        }
+        else
+        {
+            without.push_back (timed (silent));
+            withDisplay.push_back (timed (publishing));
+        }
+        publishingFirst = ! publishingFirst;
+    }
+
+    const auto median = [] (std::vector<double>& times)
+    {
+        std::nth_element (times.begin(), times.begin() + static_cast<long> (times.size() / 2), times.end());
+        return times[times.size() / 2];
+    };
+    const double on = median (withDisplay), off = median (without);
+    state.counters["publishingMicros"] = on;
+    state.counters["unpublishedMicros"] = off;
+    state.counters["extraPercent"] = 100.0 * (on - off) / off;
+}
+BENCHMARK (processBlockPublishingCost)->Unit (benchmark::kMicrosecond);

@@ -59,6 +59,7 @@ juce::Point<float> LineControl::toPixels (float x, float y) const noexcept
 void LineControl::pointMoved()
 {
     pointMarks.clearQuick();
+    linePixels.clearQuick();
     linePath.clear();
     bandPath.clear();
     {
@@ -87,6 +88,7 @@ void LineControl::pointMoved()
             linePath.lineTo (p);
             bandPath.lineTo (p.x, p.y + halfBand);
             pointMarks.add ({p.x - 4.0f, p.y - 4.0f, 8.0f, 8.0f});
+            linePixels.add (p);
         }
         for (int i = numPoints; --i >= 0;)
         {
@@ -115,6 +117,8 @@ void LineControl::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.strokePath (linePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
+    paintGrains (g);
+
     for (const auto& mark : pointMarks)
     {
         g.setColour (juce::Colours::black);
@@ -128,6 +132,74 @@ void LineControl::paint (juce::Graphics& g)
         paintLabel (g, pointLabel, pointLabelText);
         if (holdingSegment)
             paintLabel (g, neighbourLabel, neighbourLabelText);
+    }
+}
+
+float LineControl::grainDiameter (float gain) noexcept
+{
+    // The inverse of the gain line's law: 0 dB is 1, -40 dB and below 0.
+    const float level = gain > 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f + 0.5f * std::log10 (gain)) : 0.0f;
+    return grainMinDiameter + (grainMaxDiameter - grainMinDiameter) * level;
+}
+
+juce::Colour LineControl::grainColour (float pan) noexcept
+{
+    const float side = juce::jlimit (-1.0f, 1.0f, 2.0f * pan - 1.0f); // 1 left, -1 right
+    return grainCentreColour.interpolatedWith (side >= 0.0f ? grainLeftColour : grainRightColour, std::abs (side));
+}
+
+float LineControl::lineHeightAt (float pixelX) const noexcept
+{
+    // Beyond the end points the line holds its end values.
+    if (linePixels.isEmpty())
+        return static_cast<float> (getHeight()) * 0.5f;
+    if (pixelX <= linePixels.getFirst().x)
+        return linePixels.getFirst().y;
+    for (int i = 1; i < linePixels.size(); ++i)
+    {
+        const auto left = linePixels.getReference (i - 1), right = linePixels.getReference (i);
+        if (pixelX <= right.x)
+            return right.x > left.x ? interpolate (left.y, right.y, (pixelX - left.x) / (right.x - left.x)) : right.y;
+    }
+    return linePixels.getLast().y;
+}
+
+LineControl::DrawnGrain LineControl::getDrawnGrain (int index) const noexcept
+{
+    const auto& mark = grainMarks[static_cast<size_t> (juce::jlimit (0, GrainDisplay::capacity - 1, index))];
+    const float x = toPixels (mark.position, 0.0f).x;
+    return {{x, lineHeightAt (x)}, grainDiameter (mark.gain), mark.reversed};
+}
+
+void LineControl::paintGrains (juce::Graphics& g)
+{
+    std::uint32_t block = 0;
+    numGrainMarks = processor.getEngineView().readGrains (grainMarks, &block);
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (block != lastGrainBlock)
+    {
+        lastGrainBlock = block;
+        lastNewGrainsMs = now;
+    }
+    else if (now - lastNewGrainsMs > staleGrainsMs)
+    {
+        numGrainMarks = 0;
+    }
+
+    for (int i = 0; i < numGrainMarks; ++i)
+    {
+        const auto grain = getDrawnGrain (i);
+        const auto colour = grainColour (grainMarks[static_cast<size_t> (i)].pan);
+
+        // The tail runs level from the centre: a rectangle, far cheaper to fill than a stroke.
+        const float tail = grainTailPerDiameter * grain.diameter;
+        const float tailHeight = 0.5f * grain.diameter;
+        g.setColour (colour.withMultipliedAlpha (0.5f));
+        g.fillRect (juce::Rectangle<float> (grain.reversed ? grain.centre.x - tail : grain.centre.x,
+                                            grain.centre.y - 0.5f * tailHeight, tail, tailHeight));
+
+        g.setColour (colour);
+        g.fillEllipse (juce::Rectangle<float> (grain.diameter, grain.diameter).withCentre (grain.centre));
     }
 }
 

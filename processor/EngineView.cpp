@@ -17,6 +17,11 @@ bool EngineView::takeTransportRestarted() noexcept
     return granulator.transportRestarted.exchange (false, std::memory_order_relaxed);
 }
 
+int EngineView::readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber) noexcept
+{
+    return granulator.grainDisplay.read (marks, blockNumber);
+}
+
 ValueTreeControl& EngineView::line (int index) const noexcept
 {
     return *lines[static_cast<size_t> (juce::jlimit (0, numLines - 1, index))];

@@ -2,6 +2,7 @@
 
 #include "modulation/ParameterLaws.h"
 #include "modulation/ValueTreeControl.h"
+#include "processor/GrainDisplay.h"
 
 #include <array>
 
@@ -30,6 +31,11 @@ public:
 
     // True once for each transport start since the last call: the caller takes the flag.
     bool takeTransportRestarted() noexcept;
+
+    // The grains playing at the end of the newest block: copies them into `marks` and returns
+    // how many there are (at most 100). The block's number, if asked for, changes with every
+    // block the engine processes.
+    int readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber = nullptr) noexcept;
 
     // The line models in the engine's order: position, gain, pan, reverse, pitch, feedback.
     // Edit their trees only while holding the line's edit lock (ValueTreeControl::ScopedEdit).

@@ -101,6 +101,9 @@ void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannel
         processChunk (channels, numOutputChannels, chunk, chunkPosition);
         chunkPosition.advance (chunk / hostSampleRate);
     }
+
+    if (publishingGrains.load (std::memory_order_relaxed))
+        grainDisplay.publish (grains, history.getLength(), history.getWritePosition());
 }
 
 void Granulator::readHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept

@@ -7,6 +7,7 @@
 #include "modulation/ValueTreeControl.h"
 #include "processor/EngineParameters.h"
 #include "processor/Grain.h"
+#include "processor/GrainDisplay.h"
 #include "processor/GrainScheduler.h"
 #include "processor/InputHistory.h"
 #include "processor/SmoothedGain.h"
@@ -79,6 +80,10 @@ public:
     std::atomic<int> beatsPerBar {5};
     std::atomic<float> timelineBeats {50.0f};
     std::atomic<bool> transportRestarted {false};
+    // The grains playing at the end of each block, unless publishing is switched off (a render
+    // with no one watching, or a measurement of what publishing costs).
+    GrainDisplay grainDisplay;
+    std::atomic<bool> publishingGrains {true};
 
 private:
     void readHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;

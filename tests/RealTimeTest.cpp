@@ -117,6 +117,10 @@ TEST_F (EngineFixture, processBlockNeitherAllocatesNorLocks)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (locks.load(), 0);
 
+    // The watched blocks did hand the playing grains over to the editor's side.
+    torvane::GrainDisplay::Marks marks;
+    EXPECT_GT (processor.getEngineView().readGrains (marks), 0);
+
     // The counters do see what they watch for.
     {
         const Watch watch;

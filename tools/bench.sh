@@ -68,6 +68,15 @@ table() {
 }
 table
 
+# What publishing the grains for the editor costs at the worst case (one paired run, both ways).
+awk -F': ' '
+  function value(s) { gsub(/[",]/, "", s); return s }
+  /"name":/ { keep = value($2) ~ /^processBlockPublishingCost(_median)?$/ }
+  keep && /"publishingMicros":/ { on = value($2) }
+  keep && /"unpublishedMicros":/ { off = value($2) }
+  keep && /"extraPercent":/ { extra = value($2) }
+  END { if (on != "") printf "\ngrain display at the worst case: %.2f us per block publishing, %.2f us without, %+.2f %%\n", on, off, extra }' "$out"
+
 if [ "$soak" = 1 ]; then
   echo
   echo "== soak: an hour of the worst case with feedback, load $(cut -d' ' -f1-3 /proc/loadavg)"
