@@ -59,7 +59,7 @@ private:
     void write (const float* const* input, const float* feedback, int channels, int numSamples) noexcept;
     void publishPeaks() noexcept;
 
-    std::vector<float> frames;   // (length + 1) interleaved frames
+    std::vector<float> frames; // (length + 1) interleaved frames
     std::vector<float> rampGains;
     int sampleRate = 0;
     int length = 0;
