@@ -11,7 +11,7 @@ float windowShapeValue (int window, float f) noexcept
     switch (window)
     {
         case 0:
-            return 0.5f * (1.0f - std::cos (6.2831855f * f));
+            return 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * f));
         case 1:
             return f < 0.5f ? 2.0f * f : 2.0f * (1.0f - f);
         case 2:

@@ -1,5 +1,7 @@
 #include "processor/GrainDisplay.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +40,7 @@ void GrainDisplay::publish (const GrainMark* marks, int count) noexcept
     for (int i = 0; i < frame.count; ++i)
     {
         const auto& mark = marks[i];
-        const float theta = mark.pan * 1.5707964f;
+        const float theta = mark.pan * juce::MathConstants<float>::halfPi;
         frame.entries[static_cast<size_t> (i)] = {mark.position, mark.gain, std::sin (theta), std::cos (theta), mark.reversed};
     }
     swapIntoMiddle();
@@ -62,7 +64,7 @@ int GrainDisplay::read (Marks& marks, std::uint32_t* frameNumber) noexcept
     for (int i = 0; i < frame.count; ++i)
     {
         const auto& entry = frame.entries[static_cast<size_t> (i)];
-        const float pan = std::atan2 (entry.panLeft, entry.panRight) / 1.5707964f;
+        const float pan = std::atan2 (entry.panLeft, entry.panRight) / juce::MathConstants<float>::halfPi;
         marks[static_cast<size_t> (i)] = {entry.position, entry.gain, std::clamp (pan, 0.0f, 1.0f), entry.reversed};
     }
     return frame.count;
