@@ -1,9 +1,11 @@
 #include "editor/LineControl.h"
 
+#include "editor/LineChange.h"
 #include "modulation/LineIds.h"
 #include "modulation/TimelineText.h"
 
 #include <cmath>
+#include <utility>
 
 namespace torvane
 {
@@ -214,8 +216,15 @@ void LineControl::paintLabel (juce::Graphics& g, juce::Rectangle<int> bounds, co
 
 void LineControl::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+        return;
     {
         const ValueTreeControl::ScopedEdit edit (model.getEditLock());
+        if (editHistory != nullptr)
+        {
+            pointsAtPress = model.tree.createCopy();
+            pressMark = editHistory->begin();
+        }
         if (! pressPoint (e) && ! pressSegment (e) && e.getNumberOfClicks() == 2)
             addPointAt (e);
     }
@@ -457,7 +466,38 @@ void LineControl::mouseUp (const juce::MouseEvent& e)
     e.source.enableUnboundedMouseMovement (false);
     heldIndex = -1;
     holdingSegment = false;
+    finishStep();
     repaint();
+}
+
+void LineControl::finishStep()
+{
+    if (editHistory == nullptr || ! pointsAtPress.isValid())
+        return;
+    const juce::ValueTree before = std::exchange (pointsAtPress, {});
+    juce::ValueTree after;
+    {
+        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
+        if (model.tree.isEquivalentTo (before))
+            return;
+        after = model.tree.createCopy();
+    }
+    editHistory->record (std::make_unique<LineChange> (model, before, after), pressMark);
+}
+
+void LineControl::applyPoints (const juce::ValueTree& points)
+{
+    if (editHistory == nullptr)
+    {
+        model.replacePoints (points);
+        return;
+    }
+    juce::ValueTree before;
+    {
+        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
+        before = model.tree.createCopy();
+    }
+    editHistory->record (std::make_unique<LineChange> (model, before, points.createCopy()), editHistory->begin());
 }
 
 void LineControl::changeListenerCallback (juce::ChangeBroadcaster*)

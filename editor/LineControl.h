@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditHistory.h"
 #include "modulation/ValueTreeControl.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -35,6 +36,13 @@ public:
     // Rebuilds the drawing from the tree and repaints; call after changing amountProperty or
     // bandColour.
     void pointMoved();
+
+    // With a history, every press that changes the line (a whole drag, a double-click) becomes
+    // one step of it. Without one (a line editor on its own), edits are simply made.
+    void setEditHistory (EditHistory* history) noexcept { editHistory = history; }
+
+    // Makes the line's points copies of the children of points, as one step of the history.
+    void applyPoints (const juce::ValueTree& points);
 
     // "2.50s, " or, with showBeats and a usable host tempo, "1 : 2.000, ".
     juce::String getTime (float x) const;
@@ -98,6 +106,7 @@ private:
     void addPointAt (const juce::MouseEvent&);
     void hold (int index, bool segment, const juce::MouseEvent&);
     void dropHoldIfStale();
+    void finishStep();
 
     void dragAmount (float speed, int deltaY, juce::Point<float>& labelPoint);
     void dragPosition (float speed, juce::Point<int> delta, bool snap, juce::Point<float>& labelPoint);
@@ -110,6 +119,9 @@ private:
 
     TorvaneAudioProcessor& processor;
     ValueTreeControl& model;
+    EditHistory* editHistory = nullptr;
+    juce::ValueTree pointsAtPress; // the line as the current press found it
+    EditHistory::Mark pressMark = 0;
 
     int heldIndex = -1;
     bool holdingSegment = false;

@@ -54,6 +54,9 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
         slider->updateText();
     for (auto& slider : offsetSliders)
         slider.updateText();
+    for (auto& line : lineControls)
+        line.setEditHistory (&history);
+    setWantsKeyboardFocus (true);
 
     // The tab bars' first messages arrive just after construction and show line 0 with the
     // offset amounts.
@@ -142,6 +145,19 @@ void TorvaneAudioProcessorEditor::setUpButtons()
     timeButton.setToggleState (false, juce::dontSendNotification);
     timeButton.setClickingTogglesState (true);
     timeButton.onClick = [this] { switchTimeline(); };
+}
+
+bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    constexpr auto command = juce::ModifierKeys::commandModifier;
+    constexpr auto shift = juce::ModifierKeys::shiftModifier;
+    if (key == juce::KeyPress ('z', command, 0))
+        history.undo();
+    else if (key == juce::KeyPress ('z', command | shift, 0) || key == juce::KeyPress ('y', command, 0))
+        history.redo();
+    else
+        return false;
+    return true;
 }
 
 void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/EditHistory.h"
 #include "editor/LFOController.h"
 #include "editor/LineControl.h"
+#include "editor/ParameterGestures.h"
 #include "editor/ScrollingWaveform.h"
 #include "editor/TimelineMarkers.h"
 #include "editor/WindowShape.h"
@@ -35,6 +37,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Ctrl+Z undoes the window's last step, Ctrl+Shift+Z and Ctrl+Y redo it (Cmd on a Mac).
+    bool keyPressed (const juce::KeyPress&) override;
+
     static constexpr int numLines = EngineView::numLines;
 
     // The window's parts, for tests and for whoever drives the window from outside.
@@ -53,6 +58,7 @@ public:
     juce::TextButton& getFreezeButton() noexcept { return freezeButton; }
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+    EditHistory& getEditHistory() noexcept { return history; }
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -72,6 +78,8 @@ private:
     TorvaneAudioProcessor& processor;
     CustomDial customDial;
     TabStyle tabStyle;
+    EditHistory history {processor.getEngineView()};
+    ParameterGestures parameterGestures {processor, history};
     ScrollingWaveform scrollingWaveform {processor};
     juce::TabbedButtonBar propertyTabs {juce::TabbedButtonBar::TabsAtTop};
     juce::TabbedButtonBar modulationTabs {juce::TabbedButtonBar::TabsAtTop};

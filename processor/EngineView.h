@@ -5,6 +5,8 @@
 #include "processor/GrainDisplay.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace torvane
 {
@@ -37,6 +39,11 @@ public:
     // block the engine processes.
     int readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber = nullptr) noexcept;
 
+    // How many saved states have been restored into the processor so far: edits made before a
+    // restore belong to another state, so the editor's undo history starts again after one.
+    std::uint32_t stateRestores() const noexcept { return restores.load (std::memory_order_acquire); }
+    void noteStateRestored() noexcept { restores.fetch_add (1, std::memory_order_acq_rel); }
+
     // The line models in the engine's order: position, gain, pan, reverse, pitch, feedback.
     // Edit their trees only while holding the line's edit lock (ValueTreeControl::ScopedEdit).
     ValueTreeControl& line (int index) const noexcept;
@@ -44,5 +51,6 @@ public:
 private:
     Granulator& granulator;
     std::array<ValueTreeControl*, numLines> lines;
+    std::atomic<std::uint32_t> restores {0};
 };
 } // namespace torvane

@@ -91,6 +91,7 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
+    engineView.noteStateRestored();
 }
 } // namespace torvane
 
