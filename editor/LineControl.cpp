@@ -470,6 +470,16 @@ void LineControl::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+void LineControl::endPress()
+{
+    finishStep();
+    if (heldIndex < 0)
+        return;
+    heldIndex = -1;
+    holdingSegment = false;
+    repaint();
+}
+
 void LineControl::finishStep()
 {
     if (editHistory == nullptr || ! pointsAtPress.isValid())

@@ -41,6 +41,10 @@ public:
     // one step of it. Without one (a line editor on its own), edits are simply made.
     void setEditHistory (EditHistory* history) noexcept { editHistory = history; }
 
+    // Ends the press in progress, if any: what it changed so far becomes a step, and the rest
+    // of the drag moves nothing. The window calls it before an undo or redo.
+    void endPress();
+
     // Makes the line's points copies of the children of points, as one step of the history.
     void applyPoints (const juce::ValueTree& points);
 

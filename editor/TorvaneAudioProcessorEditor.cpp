@@ -151,12 +151,18 @@ bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     constexpr auto command = juce::ModifierKeys::commandModifier;
     constexpr auto shift = juce::ModifierKeys::shiftModifier;
-    if (key == juce::KeyPress ('z', command, 0))
-        history.undo();
-    else if (key == juce::KeyPress ('z', command | shift, 0) || key == juce::KeyPress ('y', command, 0))
-        history.redo();
-    else
+    const bool undo = key == juce::KeyPress ('z', command, 0);
+    const bool redo = key == juce::KeyPress ('z', command | shift, 0) || key == juce::KeyPress ('y', command, 0);
+    if (! undo && ! redo)
         return false;
+
+    // A drag in progress ends here and becomes the step an undo takes back.
+    for (auto& line : lineControls)
+        line.endPress();
+    if (undo)
+        history.undo();
+    else
+        history.redo();
     return true;
 }
 
