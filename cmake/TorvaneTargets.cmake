@@ -114,6 +114,9 @@ target_compile_definitions(Torvane PUBLIC
   JucePlugin_LV2URI="${TORVANE_LV2_URI}"
   JUCE_VST3_CAN_REPLACE_VST2=0
   ${torvane_juce_definitions})
+# The Standalone plays through JACK as well as ALSA, as Linux musicians expect; the framework
+# loads the JACK library when it runs, so nothing links against it.
+target_compile_definitions(Torvane PRIVATE JUCE_JACK=1)
 
 target_link_libraries(Torvane
   PRIVATE

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures what the open editor costs when nobody touches it: starts the Standalone on a virtual
-# display, lets it settle, and reports the CPU time of its message thread (the main thread: the
-# waveform's timer and every repaint) and of the whole process over a stretch of seconds.
+# display, playing through a private JACK server (so the engine runs and the grains are drawn),
+# lets it settle, and reports the CPU time of its message thread (the main thread: the
+# waveform's timer and every repaint, grains included) and of the whole process over a stretch
+# of seconds.
 # Usage: tools/idle_cpu.sh [STANDALONE_BINARY] [SECONDS]
 set -euo pipefail
 app=$(realpath "${1:-build/Torvane_artefacts/Release/Standalone/Torvane}")
@@ -12,10 +14,15 @@ if [ -z "${TORVANE_ON_XVFB:-}" ]; then
   exec timeout $((seconds + 60)) xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$app" "$seconds"
 fi
 
+# shellcheck source=../tests/host/editor_host.sh
+source "$(dirname "$0")/../tests/host/editor_host.sh"
 work=$(mktemp -d)
-HOME="$work" JACK_NO_START_SERVER=1 "$app" > "$work/app.log" 2>&1 &
+trap 'stop_started; rm -rf "$work"' EXIT
+start_private_jack "$work"
+standalone_plays_through_jack "$work"
+HOME="$work" "$app" > "$work/app.log" 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+started+=("$pid")
 timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' > /dev/null
 sleep 5
 
@@ -29,4 +36,4 @@ all_after=$(ticks /proc/$pid/stat)
 
 hz=$(getconf CLK_TCK)
 awk -v m=$((main_after - main_before)) -v a=$((all_after - all_before)) -v hz="$hz" -v s="$seconds" 'BEGIN {
-  printf "idle editor over %d s: message thread %.2f %% of one core, whole process %.2f %%\n", s, 100 * m / (hz * s), 100 * a / (hz * s) }'
+  printf "idle editor, grains drawn, over %d s: message thread %.2f %% of one core, whole process %.2f %%\n", s, 100 * m / (hz * s), 100 * a / (hz * s) }'

@@ -3,6 +3,8 @@
 #   rerun_on_xvfb SECONDS SCRIPT ARGS  run the script again on a new virtual display, once
 #   start_private_jack WORK_DIR        a JACK server on the dummy driver for this test only
 #   stop_started                       stop what was started (latest first), for the EXIT trap
+#   standalone_plays_through_jack HOME the Standalone run with this HOME opens the private JACK
+#                                      server's system ports (start_private_jack first)
 #   check_editor_pixels SCREENSHOT_PNG EDITOR_LEFT EDITOR_TOP
 #                                      a few known pixels of the 640 x 480 editor in a screenshot
 
@@ -30,6 +32,19 @@ start_private_jack() {
   timeout 120 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 > "$1/jackd.log" 2>&1 &
   started+=("$!")
   timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$1/jackd.log"; fail "the JACK server did not start"; }
+}
+
+standalone_plays_through_jack() {
+  mkdir -p "$1/.config"
+  cat > "$1/.config/Torvane.settings" << 'EOF_SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="44100.0" audioDeviceBufferSize="512"/>
+  </VALUE>
+</PROPERTIES>
+EOF_SETTINGS
 }
 
 # The colour of an editor pixel as RRGGBB.

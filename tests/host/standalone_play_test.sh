@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Plays the built Standalone through a private JACK server on a virtual X display, as a user on
+# Linux does, and watches the grains move over the line: two screenshots of the line area a
+# moment apart must both show grain marks, in different places. The screenshots stay for people
+# to look at.
+# Usage: standalone_play_test.sh STANDALONE_BINARY SCREENSHOT_PREFIX
+set -euo pipefail
+app=$(realpath "$1")
+prefix=$(realpath -m "$2")
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
+rerun_on_xvfb 80 "$0" "$@"
+
+work=$(mktemp -d)
+trap 'stop_started; rm -rf "$work"' EXIT
+start_private_jack "$work"
+standalone_plays_through_jack "$work"
+
+HOME="$work" timeout 60 "$app" > "$work/app.log" 2>&1 &
+started+=("$!")
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+sleep 2
+jack_lsp > "$work/ports" 2>&1 || true
+grep -q '^Torvane:' "$work/ports" || { cat "$work/ports" "$work/app.log"; fail "the Standalone has no JACK ports"; }
+
+# The editor fills the bottom of the window; its line area is 584 x 100 at (37, 86).
+shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
+shoot "$prefix-1.png"
+sleep 0.5
+shoot "$prefix-2.png"
+read -r width height < <(identify -format '%w %h\n' "$prefix-1.png")
+left=$(( (width - 640) / 2 ))
+top=$((height - 480 - left))
+for i in 1 2; do convert "$prefix-$i.png" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line-$i.png"; done
+echo "screenshots: $prefix-1.png and $prefix-2.png"
+
+# Grain marks are discs of 3 to 11 pixels over the black panel: count the bright pixels of each
+# shot that are not the 2-pixel line, by opening the bright mask with a 3 x 3 square.
+marks() { convert "$1" -fuzz 35% -fill black +opaque white -threshold 50% -morphology Open Square:1 -format '%[fx:int(mean*w*h+0.5)]' info:; }
+first=$(marks "$work/line-1.png")
+second=$(marks "$work/line-2.png")
+moved=$(compare -metric AE "$work/line-1.png" "$work/line-2.png" null: 2>&1 || true)
+echo "grain-mark pixels: $first then $second; pixels changed between the shots: $moved"
+[ "$first" -ge 20 ] && [ "$second" -ge 20 ] || fail "no grain marks drawn over the line"
+[ "${moved%%.*}" -ge 20 ] || fail "the grains did not move"
+echo "PASS"
