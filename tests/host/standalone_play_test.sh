@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the built Standalone through a private JACK server on a virtual X display, as a user on
 # Linux does, and watches the grains move over the line: two screenshots of the line area a
-# moment apart must both show grain marks, in different places. The screenshots stay for people
-# to look at.
+# moment apart must both show grain marks, in different places. Then draws a point with a
+# double-click and takes it back with Ctrl+Z and again with Ctrl+Shift+Z, keys sent to the
+# window as a user types them. The screenshots stay for people to look at.
 # Usage: standalone_play_test.sh STANDALONE_BINARY SCREENSHOT_PREFIX
 set -euo pipefail
 app=$(realpath "$1")
@@ -44,4 +45,28 @@ moved=$(compare -metric AE "$work/line-1.png" "$work/line-2.png" null: 2>&1 || t
 echo "grain-mark pixels: $first then $second; pixels changed between the shots: $moved"
 [ "$first" -ge 20 ] && [ "$second" -ge 20 ] || fail "no grain marks drawn over the line"
 [ "${moved%%.*}" -ge 20 ] || fail "the grains did not move"
+
+# On the Pan tab, far right of the grains (the position line keeps them near the newest input),
+# the pan line lies flat at the middle: a point drawn high there lifts it, and the keys take it
+# back and bring it again.
+xdotool mousemove --window "$window" $((left + 228)) $((top + 72)) click 1
+strip() { shoot "$work/window.png"; convert "$work/window.png" -crop "80x100+$((left + 37 + 380))+$((top + 86))" +repage "$1"; }
+changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d. -f1 || true; }
+x=$((37 + 5 + 420)) y=$((86 + 5 + 10))
+sleep 0.5
+strip "$work/flat.png"
+xdotool mousemove --window "$window" $((left + x)) $((top + y)) click --repeat 2 --delay 80 1
+sleep 0.5
+strip "$work/drawn.png"
+xdotool key --window "$window" ctrl+z
+sleep 0.5
+strip "$work/undone.png"
+xdotool key --window "$window" ctrl+shift+z
+sleep 0.5
+strip "$work/redone.png"
+echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/drawn.png"), left after Ctrl+Z" \
+  "$(changed "$work/flat.png" "$work/undone.png"), left after Ctrl+Shift+Z $(changed "$work/drawn.png" "$work/redone.png")"
+[ "$(changed "$work/flat.png" "$work/drawn.png")" -ge 200 ] || fail "the double-click drew no point"
+[ "$(changed "$work/flat.png" "$work/undone.png")" -le 10 ] || fail "Ctrl+Z did not take the point back"
+[ "$(changed "$work/drawn.png" "$work/redone.png")" -le 10 ] || fail "Ctrl+Shift+Z did not bring the point again"
 echo "PASS"
