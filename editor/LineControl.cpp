@@ -2,6 +2,7 @@
 
 #include "editor/LineChange.h"
 #include "modulation/LineIds.h"
+#include "modulation/TimelineGrid.h"
 #include "modulation/TimelineText.h"
 
 #include <cmath>
@@ -217,7 +218,10 @@ void LineControl::paintLabel (juce::Graphics& g, juce::Rectangle<int> bounds, co
 void LineControl::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
+    {
+        showShapeMenu();
         return;
+    }
     {
         const ValueTreeControl::ScopedEdit edit (model.getEditLock());
         if (editHistory != nullptr)
@@ -327,6 +331,7 @@ void LineControl::hold (int index, bool segment, const juce::MouseEvent& e)
 
     const juce::ValueTree point = model.tree.getChild (index);
     const float x = readNumber (point, lineIds::x);
+    heldX = x;
     heldY = readNumber (point, lineIds::y);
     if (segment)
     {
@@ -358,7 +363,7 @@ void LineControl::mouseDrag (const juce::MouseEvent& e)
         if (editsAmount (e.mods))
             dragAmount (speed, delta.y, labelPoint);
         else
-            dragPosition (speed, delta, isPitch && ! fine, labelPoint);
+            dragPosition (speed, delta, isPitch && ! fine, e.mods.isAltDown(), labelPoint);
         placeLabels (labelPoint);
     }
     pointMoved();
@@ -391,7 +396,8 @@ void LineControl::dragAmount (float speed, int deltaY, juce::Point<float>& label
     labelPoint = {readNumber (held, lineIds::x), heldY};
 }
 
-void LineControl::dragPosition (float speed, juce::Point<int> delta, bool snap, juce::Point<float>& labelPoint)
+void LineControl::dragPosition (float speed, juce::Point<int> delta, bool toSemitones, bool toTicks,
+                                juce::Point<float>& labelPoint)
 {
     const int numPoints = model.tree.getNumChildren();
     juce::ValueTree held = model.tree.getChild (heldIndex);
@@ -407,7 +413,10 @@ void LineControl::dragPosition (float speed, juce::Point<int> delta, bool snap, 
         const float leftLimit = (outerLeft >= 0 ? readNumber (model.tree.getChild (outerLeft), lineIds::x) : 0.0f) + shift;
         const float rightLimit = heldIndex + 1 < numPoints ? readNumber (model.tree.getChild (heldIndex + 1), lineIds::x) : 1.0f;
 
-        x = limit (leftLimit, rightLimit, x + speed * static_cast<float> (delta.x) / drawWidth);
+        // heldX keeps the unsnapped x, so a slow drag still leaves a tick; a snapped point still
+        // stops at its neighbours.
+        heldX = limit (leftLimit, rightLimit, heldX + speed * static_cast<float> (delta.x) / drawWidth);
+        x = toTicks ? limit (leftLimit, rightLimit, snapToTicks (heldX)) : heldX;
         writeNumber (held, lineIds::x, x);
         if (holdingSegment)
             writeNumber (before, lineIds::x, x - segmentOffset.x);
@@ -418,23 +427,34 @@ void LineControl::dragPosition (float speed, juce::Point<int> delta, bool snap, 
     const float top = holdingSegment ? std::min (1.0f, 1.0f + segmentOffset.y) : 1.0f;
     heldY = limit (bottom, top, heldY - speed * static_cast<float> (delta.y) / drawHeight);
 
-    writeNumber (held, lineIds::y, snap ? snapToSemitone (heldY) : heldY);
+    writeNumber (held, lineIds::y, toSemitones ? snapToSemitone (heldY) : heldY);
     if (holdingSegment)
     {
         const float beforeY = heldY - segmentOffset.y;
-        writeNumber (before, lineIds::y, snap ? snapToSemitone (beforeY) : beforeY);
+        writeNumber (before, lineIds::y, toSemitones ? snapToSemitone (beforeY) : beforeY);
     }
 
     showPositionTexts (x);
     labelPoint = {x, heldY};
 }
 
-void LineControl::showPositionTexts (float heldX)
+float LineControl::snapToTicks (float x) const
 {
-    pointLabelText = getTime (heldX) + model.valueToText (readNumber (model.tree.getChild (heldIndex), lineIds::y));
+    // Only the beat grid snaps: in seconds mode (or without a usable host tempo) Alt does nothing.
+    const EngineView& view = processor.getEngineView();
+    const int beatsPerBar = view.beatsPerBar();
+    const float beats = view.timelineBeats();
+    if (! showBeats || ! timelineText::beatsAreUsable (beatsPerBar, beats))
+        return x;
+    return TimelineGrid::choose (true, beatsPerBar, beats).snap (x, drawWidth, minimumTickGap);
+}
+
+void LineControl::showPositionTexts (float pointX)
+{
+    pointLabelText = getTime (pointX) + model.valueToText (readNumber (model.tree.getChild (heldIndex), lineIds::y));
     if (holdingSegment)
         neighbourLabelText =
-            getTime (heldX - segmentOffset.x) + model.valueToText (readNumber (model.tree.getChild (heldIndex - 1), lineIds::y));
+            getTime (pointX - segmentOffset.x) + model.valueToText (readNumber (model.tree.getChild (heldIndex - 1), lineIds::y));
 }
 
 void LineControl::placeLabels (juce::Point<float> heldPoint)
@@ -508,6 +528,46 @@ void LineControl::applyPoints (const juce::ValueTree& points)
         before = model.tree.createCopy();
     }
     editHistory->record (std::make_unique<LineChange> (model, before, points.createCopy()), editHistory->begin());
+}
+
+void LineControl::showShapeMenu()
+{
+    createShapeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+}
+
+juce::PopupMenu LineControl::createShapeMenu()
+{
+    // The menu may outlive the window: its items do nothing once this editor is gone.
+    const bool canPaste = clipboard != nullptr && ! clipboard->isEmpty();
+    return torvane::createShapeMenu (clipboard != nullptr, canPaste,
+                                     [safe = juce::Component::SafePointer<LineControl> (this)] (ShapeTool tool, int steps)
+                                     {
+                                         if (safe != nullptr)
+                                             safe->applyTool (tool, steps);
+                                     });
+}
+
+void LineControl::applyTool (ShapeTool tool, int steps)
+{
+    if (tool == ShapeTool::copy)
+    {
+        if (clipboard != nullptr)
+            clipboard->copy (model);
+        return;
+    }
+
+    juce::ValueTree current;
+    {
+        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
+        current = model.tree.createCopy();
+    }
+    const juce::ValueTree copied = clipboard != nullptr ? clipboard->getPoints() : juce::ValueTree();
+    const auto shaped =
+        shapeLine (tool, current, {model.tree.getType(), model.hasRandom, model.isPitch}, copied, steps, randomLevels);
+    if (shaped.isEquivalentTo (current))
+        return; // nothing changed: no step in the history
+    applyPoints (shaped);
+    pointMoved();
 }
 
 void LineControl::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/EditHistory.h"
+#include "editor/LineClipboard.h"
+#include "editor/ShapeTool.h"
 #include "modulation/ValueTreeControl.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -48,6 +50,12 @@ public:
     // Makes the line's points copies of the children of points, as one step of the history.
     void applyPoints (const juce::ValueTree& points);
 
+    // A right-click opens the shape menu at the mouse; its items run applyTool. Copy and Paste
+    // use the clipboard the window shares among its line editors (none: both are disabled).
+    void setClipboard (LineClipboard* sharedClipboard) noexcept { clipboard = sharedClipboard; }
+    juce::PopupMenu createShapeMenu();
+    void applyTool (ShapeTool tool, int steps = 0);
+
     // "2.50s, " or, with showBeats and a usable host tempo, "1 : 2.000, ".
     juce::String getTime (float x) const;
 
@@ -93,6 +101,10 @@ public:
     int getNumDrawnGrains() const noexcept { return numGrainMarks; }
     DrawnGrain getDrawnGrain (int index) const noexcept;
 
+    // Dragged with Alt in beats mode, a point's x snaps to the beat ticks, or to the bars when
+    // beats lie closer than this on the drawing width (see TimelineGrid::snap).
+    static constexpr float minimumTickGap = 4.0f;
+
     static constexpr int margin = 5;
     static constexpr float hitRadius = 6.0f;
     static constexpr int labelHeight = 13;
@@ -113,8 +125,10 @@ private:
     void finishStep();
 
     void dragAmount (float speed, int deltaY, juce::Point<float>& labelPoint);
-    void dragPosition (float speed, juce::Point<int> delta, bool snap, juce::Point<float>& labelPoint);
-    void showPositionTexts (float heldX);
+    void dragPosition (float speed, juce::Point<int> delta, bool toSemitones, bool toTicks, juce::Point<float>& labelPoint);
+    float snapToTicks (float x) const;
+    void showShapeMenu();
+    void showPositionTexts (float pointX);
     void placeLabels (juce::Point<float> heldPoint);
     juce::Rectangle<int> placeLabel (juce::Point<float> point, const juce::String& text) const;
     void paintLabel (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& text) const;
@@ -126,12 +140,14 @@ private:
     EditHistory* editHistory = nullptr;
     juce::ValueTree pointsAtPress; // the line as the current press found it
     EditHistory::Mark pressMark = 0;
+    LineClipboard* clipboard = nullptr;
+    juce::Random randomLevels; // the shape menu's random steps; the engine's source is the audio thread's
 
     int heldIndex = -1;
     bool holdingSegment = false;
     juce::Point<float> segmentOffset;
     juce::Point<int> lastMouse;
-    float heldY = 0.0f;
+    float heldX = 0.0f, heldY = 0.0f; // the held point before snapping: they accumulate the drag
     const bool isPitch;
 
     juce::Path linePath, bandPath;

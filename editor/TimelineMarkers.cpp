@@ -1,19 +1,12 @@
 #include "editor/TimelineMarkers.h"
 
-#include "modulation/TimelineText.h"
+#include "modulation/TimelineGrid.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 namespace torvane
 {
 namespace
 {
-    // Seconds: a tick every 0.2 s of the history, a long one every second.
-    constexpr int secondsPerGroup = 5;
-    constexpr float secondTicks = laws::historySeconds * secondsPerGroup;
-
-    // Beyond this many beats the grid is a solid band anyway; it keeps every conversion in range.
-    constexpr float mostBeats = 1.0e9f;
-
     int tickX (int tick, float spacing) { return static_cast<int> (static_cast<float> (tick) * spacing); }
     void shortTick (juce::Graphics& g, int x) { g.fillRect (x, 0, 1, 4); }
     void longTick (juce::Graphics& g, int x) { g.fillRect (x, 0, 2, 6); }
@@ -56,24 +49,14 @@ TimelineMarkers::TimelineMarkers (TorvaneAudioProcessor& processor) : engine (pr
 
 void TimelineMarkers::paint (juce::Graphics& g)
 {
-    int group = secondsPerGroup;
-    float count = secondTicks;
-    const int beatsPerBar = engine.beatsPerBar();
-    const float beats = engine.timelineBeats();
-    // Without a usable host grid (no tempo, a broken time signature) the ticks show seconds.
-    if (showBeats && timelineText::beatsAreUsable (beatsPerBar, beats))
-    {
-        group = beatsPerBar;
-        count = std::min (beats, mostBeats);
-    }
+    const auto grid = TimelineGrid::choose (showBeats, engine.beatsPerBar(), engine.timelineBeats());
 
     g.setColour (juce::Colours::white);
-    // Spaced by count, not its whole part: a fractional count ends short of the right end.
-    const float spacing = static_cast<float> (getWidth() - 2) / count;
-    const auto lastTick = static_cast<int> (count);
+    // Spaced by the count, not its whole part: a fractional count ends short of the right end.
+    const float spacing = static_cast<float> (getWidth() - 2) / grid.ticks;
     if (spacing >= 1.0f)
-        paintSparse (g, spacing, lastTick, group);
+        paintSparse (g, spacing, grid.lastTick(), grid.ticksPerGroup);
     else
-        paintDense (g, spacing, lastTick, group);
+        paintDense (g, spacing, grid.lastTick(), grid.ticksPerGroup);
 }
 } // namespace torvane

@@ -55,7 +55,10 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     for (auto& slider : offsetSliders)
         slider.updateText();
     for (auto& line : lineControls)
+    {
         line.setEditHistory (&history);
+        line.setClipboard (&lineClipboard);
+    }
     setWantsKeyboardFocus (true);
 
     // The tab bars' first messages arrive just after construction and show line 0 with the

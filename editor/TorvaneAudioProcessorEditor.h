@@ -79,6 +79,7 @@ private:
     CustomDial customDial;
     TabStyle tabStyle;
     EditHistory history {processor.getEngineView()};
+    LineClipboard lineClipboard;
     ParameterGestures parameterGestures {processor, history};
     ScrollingWaveform scrollingWaveform {processor};
     juce::TabbedButtonBar propertyTabs {juce::TabbedButtonBar::TabsAtTop};
