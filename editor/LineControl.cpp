@@ -532,6 +532,9 @@ void LineControl::applyPoints (const juce::ValueTree& points)
 
 void LineControl::showShapeMenu()
 {
+    // The menu places itself on a display; without one (a headless run) there is nowhere to show it.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return;
     createShapeMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
@@ -562,8 +565,7 @@ void LineControl::applyTool (ShapeTool tool, int steps)
         current = model.tree.createCopy();
     }
     const juce::ValueTree copied = clipboard != nullptr ? clipboard->getPoints() : juce::ValueTree();
-    const auto shaped =
-        shapeLine (tool, current, {model.tree.getType(), model.hasRandom, model.isPitch}, copied, steps, randomLevels);
+    const auto shaped = shapeLine (tool, current, lineShapes::kindOf (model), copied, steps, randomLevels);
     if (shaped.isEquivalentTo (current))
         return; // nothing changed: no step in the history
     applyPoints (shaped);

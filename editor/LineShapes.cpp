@@ -130,7 +130,10 @@ namespace
         return validLine (line.getType(), std::move (points));
     }
 
-    double nearestSemitone (double y) { return std::round (y * 24.0) / 24.0; }
+    // A semitone value as the line editor stores it: snapped in float, so that its label
+    // (which reads the value back as a float) shows whole semitones.
+    double nearestSemitone (double y) { return static_cast<double> (std::round (static_cast<float> (y) * 24.0f) / 24.0f); }
+    bool isOnSemitone (double y) { return std::abs (y * 24.0 - std::round (y * 24.0)) < 1.0e-4; }
 } // namespace
 
 juce::ValueTree valid (const juce::ValueTree& line) { return validLine (line.getType(), read (line)); }
@@ -144,11 +147,13 @@ juce::ValueTree flippedHorizontally (const juce::ValueTree& line)
     return validLine (line.getType(), std::move (points));
 }
 
-juce::ValueTree flippedVertically (const juce::ValueTree& line)
+LineKind kindOf (const ValueTreeControl& line) { return {line.tree.getType(), line.hasRandom, line.isPitch}; }
+
+juce::ValueTree flippedVertically (const juce::ValueTree& line, const LineKind& kind)
 {
     Points points = read (line);
     for (auto& p : points)
-        p.y = 1.0 - p.y;
+        p.y = kind.isPitch && isOnSemitone (p.y) ? nearestSemitone (1.0 - p.y) : 1.0 - p.y;
     return validLine (line.getType(), std::move (points));
 }
 

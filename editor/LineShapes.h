@@ -22,13 +22,15 @@ namespace lineShapes
         bool hasRandom = true;
         bool isPitch = false;
     };
+    LineKind kindOf (const ValueTreeControl& line);
 
     // Mirrors the line in time (x -> 1 - x); each point keeps its value and amounts.
     juce::ValueTree flippedHorizontally (const juce::ValueTree& line);
 
     // Mirrors the values (y -> 1 - y); the amounts stay, so the offset dial and the LFOs still
-    // push the same way. Semitone values stay on semitones.
-    juce::ValueTree flippedVertically (const juce::ValueTree& line);
+    // push the same way. On the pitch line a value on a semitone lands on the mirrored semitone
+    // as the editor stores it, so its label still reads whole semitones.
+    juce::ValueTree flippedVertically (const juce::ValueTree& line, const LineKind& kind);
 
     // Shapes drawn in one step over the whole timeline. Their points take the amounts the line
     // has at their x, so a line's modulation survives a new shape.

@@ -41,7 +41,7 @@ juce::ValueTree shapeLine (ShapeTool tool, const juce::ValueTree& line, const li
         case ShapeTool::flipHorizontally:
             return lineShapes::flippedHorizontally (line);
         case ShapeTool::flipVertically:
-            return lineShapes::flippedVertically (line);
+            return lineShapes::flippedVertically (line, kind);
         case ShapeTool::rampUp:
             return lineShapes::ramp (line, true);
         case ShapeTool::rampDown:

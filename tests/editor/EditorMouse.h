@@ -13,6 +13,7 @@ public:
 
     static constexpr auto shift = juce::ModifierKeys::shiftModifier;
     static constexpr auto ctrl = juce::ModifierKeys::ctrlModifier;
+    static constexpr auto alt = juce::ModifierKeys::altModifier;
 
     void press (juce::Point<float> at, int modifiers = 0, int clicks = 1)
     {
@@ -35,6 +36,16 @@ public:
     }
 
     void release (juce::Point<float> at, int modifiers = 0) { target.mouseUp (event (at, modifiers, false)); }
+
+    // A press and release of the right button: the click that opens a popup menu.
+    void rightClick (juce::Point<float> at)
+    {
+        downAt = at;
+        downTime = downTime + juce::RelativeTime::milliseconds (100);
+        numClicks = 1;
+        target.mouseDown (event (at, juce::ModifierKeys::rightButtonModifier, false));
+        target.mouseUp (event (at, 0, false));
+    }
 
     void click (juce::Point<float> at, int modifiers = 0, int clicks = 1)
     {

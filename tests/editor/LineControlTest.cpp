@@ -1,6 +1,7 @@
 #include "editor/LineControl.h"
 #include "EditorMouse.h"
 #include "Pictures.h"
+#include "TestLines.h"
 #include "modulation/LineDefaults.h"
 #include "modulation/LineIds.h"
 #include "tests/TestHost.h"
@@ -13,25 +14,11 @@
 
 using namespace torvane;
 using torvane::testing::EditorMouse;
+using namespace torvane::testing;
 
 namespace
 {
-enum LineIndex
-{
-    positionLine,
-    gainLine,
-    panLine,
-    reverseLine,
-    pitchLine,
-    feedbackLine
-};
-
-struct Point
-{
-    float x, y;
-    bool locked = false;
-    float offset = 0, random = 0, lfo1 = 0, lfo2 = 0;
-};
+using Point = TestPoint;
 
 // A 584 x 100 line editor: a 574 x 90 drawing area inside a 5-pixel margin.
 constexpr float drawWidth = 574.0f, drawHeight = 90.0f;
@@ -62,13 +49,7 @@ struct LineEditor : ::testing::Test
         mouse = std::make_unique<EditorMouse> (*control);
     }
 
-    void setPoints (const std::vector<Point>& points)
-    {
-        juce::ValueTree tree ("points");
-        for (const auto& p : points)
-            tree.appendChild (ValueTreeControl::createPoint (p.x, p.y, p.offset, p.random, p.lfo1, p.lfo2, p.locked), nullptr);
-        line->replacePoints (tree);
-    }
+    void setPoints (const std::vector<Point>& points) { line->replacePoints (lineOf ("points", points)); }
 
     int count() const { return line->tree.getNumChildren(); }
 
