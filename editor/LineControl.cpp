@@ -217,9 +217,12 @@ void LineControl::paintLabel (juce::Graphics& g, juce::Rectangle<int> bounds, co
 
 void LineControl::mouseDown (const juce::MouseEvent& e)
 {
+    // A right-click opens the shape menu, unless the left button is holding a point: a tool
+    // would then land in the middle of that drag's step.
     if (e.mods.isPopupMenu())
     {
-        showShapeMenu();
+        if (heldIndex < 0)
+            showShapeMenu();
         return;
     }
     {
