@@ -125,6 +125,7 @@ TEST_F (ShapeMenu, offersEveryToolAndPasteOnlyOnceALineIsCopied)
     // A line editor outside a window has nowhere to copy to.
     LineControl alone (processor, line (gainLine));
     const auto aloneEntries = entriesOf (alone.createShapeMenu());
+    ASSERT_EQ (aloneEntries.size(), expected.size());
     EXPECT_EQ (aloneEntries[1], (Entry {"Copy", false}));
     EXPECT_EQ (aloneEntries[2], (Entry {"Paste", false}));
 }
