@@ -3,7 +3,9 @@
 # Linux does, and watches the grains move over the line: two screenshots of the line area a
 # moment apart must both show grain marks, in different places. Then draws a point with a
 # double-click and takes it back with Ctrl+Z and again with Ctrl+Shift+Z, keys sent to the
-# window as a user types them. The screenshots stay for people to look at.
+# window as a user types them; draws a ramp from the line's right-click menu and undoes it; and
+# in beats mode drags the point with Alt held onto a beat tick. The screenshots stay for people
+# to look at.
 # Usage: standalone_play_test.sh STANDALONE_BINARY SCREENSHOT_PREFIX
 set -euo pipefail
 app=$(realpath "$1")
@@ -69,4 +71,50 @@ echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/draw
 [ "$(changed "$work/flat.png" "$work/drawn.png")" -ge 200 ] || fail "the double-click drew no point"
 [ "$(changed "$work/flat.png" "$work/undone.png")" -le 10 ] || fail "Ctrl+Z did not take the point back"
 [ "$(changed "$work/drawn.png" "$work/redone.png")" -le 10 ] || fail "Ctrl+Shift+Z did not bring the point again"
+
+# The right-click menu, worked with the keys: the fifth item down is "Ramp up", one undo step.
+xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 80)) click 3
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+sleep 0.5
+strip "$work/ramp.png"
+xdotool key --window "$window" ctrl+z
+sleep 0.5
+strip "$work/ramp-undone.png"
+echo "pixels changed: by Ramp up $(changed "$work/redone.png" "$work/ramp.png"), left after Ctrl+Z" \
+  "$(changed "$work/redone.png" "$work/ramp-undone.png")"
+[ "$(changed "$work/redone.png" "$work/ramp.png")" -ge 200 ] || fail "the menu's Ramp up drew no ramp"
+[ "$(changed "$work/redone.png" "$work/ramp-undone.png")" -le 10 ] || fail "Ctrl+Z did not take the ramp back"
+
+# The point's centre on the window row through it: the middle of the black run inside its ring.
+# awk reads the whole listing, so the pipe never breaks early.
+point_centre() {
+  convert "$1" -crop "120x1+$((left + 400))+$((top + $2))" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,:() ]+' -v from=$((left + 400)) -v left="$left" 'NR > 1 {
+      bright = $4 > 150; x = $1
+      if (! found && bright && dark >= 3 && dark <= 7) { printf "%.1f\n", from - left + x - dark / 2 - 0.5; found = 1 }
+      if (bright) { seenBright = 1; dark = 0 } else if (seenBright) dark++ }'
+}
+# Beats mode: the free-running Standalone counts 20 beats over the timeline, a tick every 574 / 20
+# pixels from the drawing area's left edge at window x 42.
+xdotool mousemove --window "$window" $((left + 573)) $((top + 206)) click 1
+sleep 0.3
+px=$((37 + 5 + 418)) py=$((86 + 5 + 14))
+shoot "$work/unsnapped.png"
+before=$(point_centre "$work/unsnapped.png" "$py")
+xdotool mousemove --window "$window" $((left + px)) $((top + py))
+xdotool keydown alt
+xdotool mousedown 1
+for dx in 2 4 6 8 10; do sleep 0.05; xdotool mousemove --window "$window" $((left + px + dx)) $((top + py)); done
+xdotool mouseup 1
+xdotool keyup alt
+sleep 0.5
+shoot "$prefix-snapped.png"
+after=$(point_centre "$prefix-snapped.png" "$py")
+beat() { awk -v c="$1" 'BEGIN { printf "%.2f", (c - 42) / 574 * 20 }'; }
+echo "the point's centre: x $before (beat $(beat "$before")) before the Alt-drag, x $after (beat $(beat "$after")) after it"
+awk -v b="$(beat "$before")" 'BEGIN { d = b - int(b + 0.5); exit !(d > 0.15 || d < -0.15) }' ||
+  fail "the drawn point already sat on a beat: the test proves nothing"
+awk -v b="$(beat "$after")" 'BEGIN { d = b - int(b + 0.5); exit !(d <= 0.06 && d >= -0.06) }' ||
+  fail "the Alt-drag did not snap the point to a beat tick"
 echo "PASS"
