@@ -15,6 +15,8 @@ namespace
     const juce::Identifier paramId {"PARAM"};
     const juce::Identifier idId {"id"};
     const juce::Identifier valueId {"value"};
+    const juce::Identifier editorWidthId {"editorWidth"};
+    const juce::Identifier editorHeightId {"editorHeight"};
 
     double finiteOr (const juce::var& value, double fallback)
     {
@@ -31,11 +33,13 @@ namespace
     };
 } // namespace
 
-juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines)
+juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize)
 {
     // Parameters in host order, so that the same settings always save the same bytes.
     juce::ValueTree state (parameters.state.getType());
     state.setProperty (versionId, currentVersion, nullptr);
+    state.setProperty (editorWidthId, editorSize.width(), nullptr);
+    state.setProperty (editorHeightId, editorSize.height(), nullptr);
     for (auto* parameter : parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
@@ -136,6 +140,16 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
         param.setProperty (idId, ranged->getParameterID(), nullptr);
         param.setProperty (valueId, value, nullptr);
         restored.parameters.appendChild (param, nullptr);
+    }
+
+    if (saved.hasProperty (editorWidthId) || saved.hasProperty (editorHeightId))
+    {
+        // One of the two alone still says a size: the other follows from the ratio.
+        const double width = finiteOr (saved.getProperty (editorWidthId), std::nan (""));
+        const double height = finiteOr (saved.getProperty (editorHeightId), std::nan (""));
+        restored.editorSize = std::isnan (height)  ? EditorSize::forWidth (width)
+                              : std::isnan (width) ? EditorSize::forHeight (height)
+                                                   : EditorSize::nearest (width, height);
     }
 
     const auto savedLines = saved.getChildWithName (linesId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/ValueTreeControl.h"
+#include "processor/EditorSize.h"
 #include "processor/StateReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,10 +11,10 @@
 
 namespace torvane
 {
-// The plug-in's saved state: the parameter values and the six lines, as one "savedParameters"
-// tree written as XML in the host's project.
+// The plug-in's saved state: the parameter values, the six lines and the editor window's size,
+// as one "savedParameters" tree written as XML in the host's project.
 //
-//   <savedParameters version="1">
+//   <savedParameters version="1" editorWidth="640" editorHeight="480">
 //     <PARAM id="dryGain" value="0"/> ...                        one per parameter
 //     <lines><position><point x=".." y=".." .../> ...</position> ... </lines>
 //   </savedParameters>
@@ -21,18 +22,21 @@ namespace torvane
 // A restore reads the text with stateReader (StateReader.h) and validates everything before it
 // changes anything: data that is not such a tree, or comes from a later version, is refused whole; within a state, every value is
 // made finite and brought into its range, and every line into a shape the editor and the engine accept.
+// The window size came later as two optional attributes, which older builds ignore: a state without
+// them opens the window at its default size, and any other pair is brought to the nearest legal size.
 namespace pluginState
 {
     inline constexpr int currentVersion = 1;
 
     using Lines = std::array<ValueTreeControl*, 6>; // position, gain, pan, reverse, pitch, feedback
 
-    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines);
+    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize);
 
     struct Restored
     {
         juce::ValueTree parameters;           // "savedParameters" with one PARAM per parameter
         std::array<juce::ValueTree, 6> lines; // validated points; invalid trees for lines to reset
+        EditorSize editorSize;
     };
 
     // A checked copy of a saved state, or nothing if the data cannot be taken as one.

@@ -71,7 +71,7 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, f
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = pluginState::capture (parameters, granulator.lines()).createXml())
+    if (auto xml = pluginState::capture (parameters, granulator.lines(), getEditorSize()).createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -88,6 +88,7 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     parameters.replaceState (restored->parameters);
+    setEditorSize (restored->editorSize);
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));

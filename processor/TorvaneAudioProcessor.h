@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/EditorSize.h"
 #include "processor/EngineView.h"
 #include "processor/Granulator.h"
 #include "processor/PluginState.h"
@@ -46,6 +47,11 @@ public:
     // The editor's read-only view of the engine.
     EngineView& getEngineView() noexcept { return engineView; }
 
+    // The editor window's last size: saved with the state and taken by the next window. The
+    // window writes it on the message thread; a host may save the state on another.
+    EditorSize getEditorSize() const noexcept { return {editorSizeStep.load (std::memory_order_relaxed)}; }
+    void setEditorSize (EditorSize size) noexcept { editorSizeStep.store (size.step, std::memory_order_relaxed); }
+
     // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
@@ -55,6 +61,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     Granulator granulator;
     EngineView engineView {granulator};
+    std::atomic<int> editorSizeStep {EditorSize::defaultStep};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessor)
 };

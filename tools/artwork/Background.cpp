@@ -153,10 +153,12 @@ namespace
     }
 } // namespace
 
-juce::Image drawBackground()
+juce::Image drawBackground (int scale)
 {
-    juce::Image image (juce::Image::RGB, layout::width, layout::height, true);
+    juce::Image image (juce::Image::RGB, layout::width * scale, layout::height * scale, true);
     juce::Graphics g (image);
+    // The same drawing in the layout's units, at as many pixels per unit as asked.
+    g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
 
     drawFrame (g);
     for (const auto corner : {juce::Point<float> (17.0f, 17.0f), {623.0f, 17.0f}, {17.0f, 463.0f}, {623.0f, 463.0f}})
