@@ -4,9 +4,10 @@
 
 namespace torvane
 {
-// Where the editor window's children sit, in window pixels. The window never changes size, so
-// the layout is a table of fixed rectangles; the background picture is drawn around the same
-// numbers (tools/artwork), which keeps labels and frames in line with the controls.
+// Where the editor window's children sit, in layout units: window pixels at the smallest size,
+// 640 x 480. A larger window scales the whole layout, so it stays a table of fixed rectangles;
+// the background picture is drawn around the same numbers (tools/artwork), which keeps labels
+// and frames in line with the controls.
 namespace editorLayout
 {
     inline constexpr int width = 640;

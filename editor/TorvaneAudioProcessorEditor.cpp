@@ -32,6 +32,9 @@ namespace
     const juce::Colour propertyTabColour {0xff181818};
 
     LineControl lineFor (TorvaneAudioProcessor& p, int index) { return {p, p.getEngineView().line (index)}; }
+
+    static_assert (EditorSize {}.width() == editorLayout::width && EditorSize {}.height() == editorLayout::height,
+                   "the smallest window shows the layout at one pixel per unit");
 } // namespace
 
 TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor& p)
@@ -39,8 +42,15 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
       processor (p), lineControls {lineFor (p, 0), lineFor (p, 1), lineFor (p, 2), lineFor (p, 3), lineFor (p, 4), lineFor (p, 5)}
 {
     // Every child has its final bounds before anything else: the first window curve needs them.
-    setSize (editorLayout::width, editorLayout::height);
+    placeChildren();
+    content.setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (content);
+    setConstrainer (&sizeConstrainer);
+    setResizable (true, true);
+    const auto size = processor.getEditorSize();
+    setSize (size.width(), size.height());
     backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
+    doubleSizeBackgroundImage = juce::ImageCache::getFromMemory (BinaryData::background2x_png, BinaryData::background2x_pngSize);
 
     addControls();
     addTabs();
@@ -76,14 +86,14 @@ void TorvaneAudioProcessorEditor::addControls()
     for (auto* child : std::initializer_list<juce::Component*> {
              &grainLengthSlider, &grainDensitySlider, &dryGainSlider, &wetGainSlider, &windowBox, &windowShape, &lfoController1,
              &lfoController2, &freezeButton, &propertyTabs, &modulationTabs, &scrollingWaveform})
-        addAndMakeVisible (child);
+        content.addAndMakeVisible (child);
     for (size_t i = 0; i < lineControls.size(); ++i)
     {
-        addChildComponent (lineControls[i]);
-        addChildComponent (offsetSliders[i]);
+        content.addChildComponent (lineControls[i]);
+        content.addChildComponent (offsetSliders[i]);
     }
-    addAndMakeVisible (timelineMarkers);
-    addAndMakeVisible (timeButton);
+    content.addAndMakeVisible (timelineMarkers);
+    content.addAndMakeVisible (timeButton);
 }
 
 void TorvaneAudioProcessorEditor::addTabs()
@@ -171,8 +181,14 @@ bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImageAt (backgroundImage, 0, 0);
+    // Drawn in layout units like the children. A window shown at more than one screen pixel per
+    // unit (its own size times the display's scale) gets the picture drawn at 2x.
+    g.addTransform (juce::AffineTransform::scale (EditorSize::nearest (getWidth(), getHeight()).scale()));
+    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& picture =
+        pixelsPerUnit > 1.001f && doubleSizeBackgroundImage.isValid() ? doubleSizeBackgroundImage : backgroundImage;
+    if (picture.isValid() && ! g.getClipBounds().isEmpty())
+        g.drawImage (picture, juce::Rectangle<float> (editorLayout::width, editorLayout::height));
     g.setColour (juce::Colours::white);
     g.setFont (11.0f);
     g.drawText ("v1.0", editorLayout::versionText, juce::Justification::left, true);
@@ -180,7 +196,21 @@ void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void TorvaneAudioProcessorEditor::resized()
 {
+    // setSize does not ask the constrainer: a size set from outside is brought to a legal one here.
+    const auto size = EditorSize::nearest (getWidth(), getHeight());
+    if (getWidth() != size.width() || getHeight() != size.height())
+    {
+        setSize (size.width(), size.height());
+        return;
+    }
+    content.setTransform (juce::AffineTransform::scale (size.scale()));
+    processor.setEditorSize (size);
+}
+
+void TorvaneAudioProcessorEditor::placeChildren()
+{
     namespace layout = editorLayout;
+    content.setBounds (0, 0, layout::width, layout::height);
     scrollingWaveform.setBounds (layout::scrollingWaveform);
     propertyTabs.setBounds (layout::propertyTabs);
     modulationTabs.setBounds (layout::modulationTabs);

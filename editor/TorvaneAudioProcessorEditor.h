@@ -7,6 +7,7 @@
 #include "editor/ScrollingWaveform.h"
 #include "editor/TimelineMarkers.h"
 #include "editor/WindowShape.h"
+#include "editor/WindowSizeConstrainer.h"
 #include "lookandfeel/CustomDial.h"
 #include "lookandfeel/TabStyle.h"
 #include "processor/TorvaneAudioProcessor.h"
@@ -19,12 +20,18 @@
 
 namespace torvane
 {
-// The plug-in window: a fixed 640 x 480 picture with the dials, the two tab bars, the six line
+// The plug-in window: a 640 x 480 picture with the dials, the two tab bars, the six line
 // editors over the scrolling input, the LFO panels and the grain-window selector. The property
 // tabs choose which line is shown, the modulation tabs which per-point amount the lines show and
 // edit, and the Time button whether the timeline reads in seconds or in bars and beats. Those
 // three choices are the window's own and start afresh with every window; everything else is
 // the processor's, reached through the parameter tree and the line models.
+//
+// The window can be resized from 640 x 480 to 1920 x 1440 at exactly 4:3. Every child lives in
+// one content component laid out in 640 x 480 units and scaled as a whole, so the children's
+// mouse handling and drawing never see the scale: text and paths draw as vectors at the
+// window's real resolution, and the background picture comes at 2x for windows above 1x. The
+// size is the processor's, so that it is saved with the state and the next window opens at it.
 //
 // Members are declared in the order that makes destruction safe: the look-and-feels first (so
 // they outlive every control), the attachments after the controls they bind.
@@ -59,6 +66,9 @@ public:
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
     const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
     EditHistory& getEditHistory() noexcept { return history; }
+    const juce::Image& getDoubleSizeBackgroundImage() const noexcept { return doubleSizeBackgroundImage; }
+    // Holds every child at the 640 x 480 layout and scales them to the window.
+    juce::Component& getContent() noexcept { return content; }
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -74,6 +84,7 @@ private:
     void styleControls();
     void attachControls();
     void setUpButtons();
+    void placeChildren();
 
     TorvaneAudioProcessor& processor;
     CustomDial customDial;
@@ -81,6 +92,8 @@ private:
     EditHistory history {processor.getEngineView()};
     LineClipboard lineClipboard;
     ParameterGestures parameterGestures {processor, history};
+    WindowSizeConstrainer sizeConstrainer;
+    juce::Component content;
     ScrollingWaveform scrollingWaveform {processor};
     juce::TabbedButtonBar propertyTabs {juce::TabbedButtonBar::TabsAtTop};
     juce::TabbedButtonBar modulationTabs {juce::TabbedButtonBar::TabsAtTop};
@@ -97,7 +110,7 @@ private:
     std::array<std::unique_ptr<SliderAttachment>, numLines> offsetAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> windowAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
-    juce::Image backgroundImage;
+    juce::Image backgroundImage, doubleSizeBackgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
 };

@@ -1,7 +1,6 @@
 // The editor window built headless: its children, tabs, the window curve, the Time button, and
 // how it follows the processor (automation, a restored state, reopening).
 
-#include "editor/EditorLayout.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "editor/WindowShapeCurve.h"
 #include "lookandfeel/CustomDial.h"
@@ -9,6 +8,7 @@
 #include "modulation/LineIds.h"
 #include "processor/Parameters.h"
 #include "processor/TorvaneAudioProcessor.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/editor/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +23,13 @@ inline void PrintTo (const Point<float>& p, std::ostream* out) { *out << "(" << 
 
 namespace torvane
 {
+using testing::EditorFixture;
+using testing::settle;
+
 namespace
 {
     const std::array<const char*, 6> offsetIds {ids::positionOffset, ids::gainOffset,  ids::panOffset,
                                                 ids::reverseOffset,  ids::pitchOffset, ids::feedbackOffset};
-
-    // Runs the message loop for a while: delivers change messages, attachment updates from
-    // other threads and line redraws.
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); }
 
     void setParameter (TorvaneAudioProcessor& processor, const char* id, float plainValue)
     {
@@ -71,31 +70,6 @@ namespace
         line.setVisible (wasVisible);
         return image.getPixelAt (300, 14).getBrightness() > 0.9f && image.getPixelAt (300, 30).getBrightness() < 0.5f;
     }
-
-    struct EditorFixture : ::testing::Test
-    {
-        TorvaneAudioProcessor processor;
-        std::unique_ptr<TorvaneAudioProcessorEditor> editor;
-
-        TorvaneAudioProcessorEditor& open()
-        {
-            editor.reset (dynamic_cast<TorvaneAudioProcessorEditor*> (processor.createEditorIfNeeded())); // as hosts do
-            EXPECT_NE (editor, nullptr);
-            settle();
-            return *editor;
-        }
-
-        std::vector<bool> visibleLines() const
-        {
-            std::vector<bool> shown;
-            for (int i = 0; i < TorvaneAudioProcessorEditor::numLines; ++i)
-            {
-                EXPECT_EQ (editor->getLineControl (i).isVisible(), editor->getOffsetSlider (i).isVisible()) << i;
-                shown.push_back (editor->getLineControl (i).isVisible());
-            }
-            return shown;
-        }
-    };
 } // namespace
 
 TEST_F (EditorFixture, opensAndClosesRepeatedlyOnOneProcessor)
@@ -113,34 +87,6 @@ TEST_F (EditorFixture, opensAndClosesRepeatedlyOnOneProcessor)
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
     settle();
-}
-
-TEST_F (EditorFixture, placesEveryChildAsTheLayoutGives)
-{
-    auto& window = open();
-    namespace layout = editorLayout;
-    const std::pair<juce::Component*, juce::Rectangle<int>> table[] {
-        {&window.getScrollingWaveform(), {35, 84, 588, 104}}, {&window.getPropertyTabs(), {35, 58, 570, 28}},
-        {&window.getModulationTabs(), {133, 193, 400, 24}},   {&window.getTimelineMarkers(), {41, 86, 576, 6}},
-        {&window.getGrainLengthSlider(), {38, 366, 80, 98}},  {&window.getGrainDensitySlider(), {157, 366, 80, 98}},
-        {&window.getWetGainSlider(), {525, 366, 80, 98}},     {&window.getDryGainSlider(), {403, 366, 80, 98}},
-        {&window.getWindowBox(), {275, 445, 90, 18}},         {&window.getWindowShape(), {275, 375, 90, 60}},
-        {&window.getFreezeButton(), {523, 52, 100, 34}},      {&window.getTimeButton(), {540, 195, 66, 22}},
-    };
-    for (const auto& [child, bounds] : table)
-        EXPECT_EQ (child->getBounds(), bounds) << child->getName();
-    for (int i = 0; i < 6; ++i)
-    {
-        EXPECT_EQ (window.getLineControl (i).getBounds(), juce::Rectangle<int> (37, 86, 584, 100));
-        EXPECT_EQ (window.getOffsetSlider (i).getBounds(), juce::Rectangle<int> (17, 82, 16, 108));
-    }
-
-    // Stacking: the line editors over the waveform, the markers and the Time button over them.
-    const auto depth = [&window] (juce::Component& c) { return window.getIndexOfChildComponent (&c); };
-    EXPECT_LT (depth (window.getScrollingWaveform()), depth (window.getLineControl (0)));
-    EXPECT_LT (depth (window.getLineControl (5)), depth (window.getTimelineMarkers()));
-    EXPECT_LT (depth (window.getTimelineMarkers()), depth (window.getTimeButton()));
-    EXPECT_EQ (window.getNumChildComponents(), 12 + 12 + 2);
 }
 
 TEST_F (EditorFixture, setsUpControlsAsTheWindowDescribes)
