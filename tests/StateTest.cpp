@@ -225,6 +225,44 @@ TEST_F (StateFixture, restoredLinesSpanTheWholeTimeline)
     EXPECT_NEAR (engine().feedbackLine.getLineValue (0.85f), 0.925f, 1e-6);
 }
 
+TEST_F (StateFixture, theWindowSizeIsSavedAndAnySavedSizeComesBackLegal)
+{
+    processor.setEditorSize (EditorSize::nearest (1280.0, 960.0));
+    const auto saved = saveState (processor);
+    EXPECT_TRUE (xmlOf (saved).contains (R"(editorWidth="1280" editorHeight="960")"));
+    TorvaneAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (reopened.getEditorSize().width(), 1280);
+    EXPECT_EQ (reopened.getEditorSize().height(), 960);
+
+    struct Case
+    {
+        const char* attributes;
+        int width, height;
+    };
+    const Case cases[] {
+        {"", 640, 480}, // saved before the window could be resized
+        {R"(editorWidth="960" editorHeight="720")", 960, 720},
+        {R"(editorWidth="1000" editorHeight="480")", 872, 654}, // off the ratio: the nearest 4:3 size
+        {R"(editorWidth="-300" editorHeight="-1")", 640, 480},
+        {R"(editorWidth="1e300" editorHeight="99999999")", 1920, 1440},
+        {R"(editorWidth="nan" editorHeight="nan")", 640, 480},
+        {R"(editorWidth="banana" editorHeight="")", 640, 480},
+        {R"(editorWidth="inf" editorHeight="720")", 960, 720}, // a number that is not one counts as missing
+        {R"(editorWidth="1280")", 1280, 960},                  // one of the two says the size
+        {R"(editorHeight="720")", 960, 720},
+    };
+    for (const auto& c : cases)
+    {
+        reopened.setEditorSize (EditorSize::forWidth (1920.0));
+        const auto data = binaryOf (juce::String ("<savedParameters version=\"1\" ") + c.attributes +
+                                    "><PARAM id=\"dryGain\" value=\"0.5\"/></savedParameters>");
+        reopened.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        EXPECT_EQ (reopened.getEditorSize().width(), c.width) << c.attributes;
+        EXPECT_EQ (reopened.getEditorSize().height(), c.height) << c.attributes;
+    }
+}
+
 TEST_F (StateFixture, everySavedVersionStillLoads)
 {
     // One fixture per state format the plug-in has written.
@@ -240,7 +278,9 @@ TEST_F (StateFixture, everySavedVersionStillLoads)
         juce::MemoryBlock data;
         ASSERT_TRUE (file.loadFileAsData (data)) << name;
         TorvaneAudioProcessor fresh;
+        fresh.setEditorSize (EditorSize::forWidth (1920.0));
         fresh.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        EXPECT_EQ (fresh.getEditorSize(), EditorSize {}) << name; // saved before the window had sizes: 640 x 480
         auto* length = fresh.getValueTreeState().getParameter ("grainLength");
         EXPECT_NEAR (length->convertFrom0to1 (length->getValue()), 0.31f, 1e-6) << name;
         EXPECT_EQ (fresh.getGranulator().positionLine.tree.getNumChildren(), 4) << name;
