@@ -1,38 +1,56 @@
 #!/usr/bin/env bash
 # Starts the built Standalone on a virtual X display, takes a screenshot of its window, checks the
 # editor in it (size and a few known pixels: the background, the Position tab, a dial, the line
-# area), clicks the Gain tab and sees it come to the front, and closes the window with its close
-# button: the app must then quit by itself, cleanly.
-# The screenshot is kept for people to look at.
+# area), clicks the Gain tab and sees it come to the front, drags the editor's corner to make it
+# twice as large, and closes the window with its close button: the app must then quit by itself,
+# cleanly. Started again, it opens at the larger size it saved; that window is checked the same
+# way at 2x and closed.
+# The screenshots (SCREENSHOT_PNG, and the 2x one beside it as NAME-2x.png) are kept for people to
+# look at.
 # Usage: standalone_test.sh STANDALONE_BINARY SCREENSHOT_PNG
 set -euo pipefail
 app=$(realpath "$1")
 shot=$(realpath -m "$2")
+shot2x="${shot%.png}-2x.png"
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
-rerun_on_xvfb 80 "$0" "$@"
+# Room for the window, opened in the middle of the screen, to grow to 1280 x 960 and its title bar.
+TORVANE_XVFB_SCREEN=2560x1600x24 rerun_on_xvfb 140 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 
-# A private home keeps its settings file out of the user's; no JACK server gets started for it.
-HOME="$work" JACK_NO_START_SERVER=1 timeout 60 "$app" > "$work/app.log" 2>&1 &
-app_pid=$!
-started+=("$app_pid")
+# A private home keeps its settings file (and the state saved in it) out of the user's; no JACK
+# server gets started for it.
+start_app() {
+  HOME="$work" JACK_NO_START_SERVER=1 timeout 60 "$app" > "$work/app.log" 2>&1 &
+  app_pid=$!
+  started+=("$app_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+  [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+  sleep 2 # the first change messages, the waveform's first ticks
+  kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited early"; }
+}
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
-[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
-sleep 2 # the first change messages, the waveform's first ticks
-kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited early"; }
+# Close as a user does: the close button at the right end of the title bar. The app quits.
+close_app() {
+  xdotool mousemove --window "$window" $(($1 - 20)) 13 click 1
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$app_pid" 2>/dev/null; then cat "$work/app.log"; fail "the Standalone did not quit when its window was closed"; fi
+  status=0; wait "$app_pid" || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/app.log"; fail "the Standalone quit with status $status"; }
+}
+
+start_app
 
 timeout 15 import -window "$window" "$shot" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
 read -r width height colours < <(identify -format '%w %h %k\n' "$shot")
 echo "window screenshot: ${width}x${height}, $colours colours, saved to $shot"
 
-# The editor fills the bottom of the window inside a thin border; above it lie the framework's
-# title bar and, without an audio device, its notice bar.
+# The editor fills the bottom of the window inside a thin border (4 pixels wide, as the window can
+# be resized); above it lie the framework's title bar and, without an audio device, its notice bar.
 border=$(( (width - 640) / 2 ))
-{ [ "$border" -ge 0 ] && [ "$border" -le 2 ] && [ "$height" -ge $((480 + border)) ]; } ||
+{ [ "$border" -ge 0 ] && [ "$border" -le 4 ] && [ "$height" -ge $((480 + border)) ]; } ||
   fail "the window is ${width}x${height}: no room for the 640 x 480 editor"
 
 left=$border
@@ -47,10 +65,28 @@ expect_editor_pixel "$work/gain.png" "$left" "$top" 120 78 0392bb 0 "the Gain ta
 expect_editor_pixel "$work/gain.png" "$left" "$top" 43 78 181818 0 "the Position tab behind it"
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }
 
-# Close as a user does: the close button at the right end of the title bar. The app quits.
-xdotool mousemove --window "$window" $((width - 20)) 13 click 1
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$app_pid" 2>/dev/null; then cat "$work/app.log"; fail "the Standalone did not quit when its window was closed"; fi
-status=0; wait "$app_pid" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/app.log"; fail "the Standalone quit with status $status"; }
+# The corner resizer at the editor's bottom right, dragged in small steps to twice the size.
+grip_x=$((left + 640 - 6)) grip_y=$((top + 480 - 6))
+xdotool mousemove --window "$window" "$grip_x" "$grip_y" mousedown 1
+for step in $(seq 1 16); do
+  xdotool mousemove --window "$window" $((grip_x + 40 * step)) $((grip_y + 30 * step))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "after the corner drag: ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" -eq $((1280 + 2 * border)) ] && [ "$HEIGHT" -eq $((height + 480)) ] ||
+  fail "the window is ${WIDTH}x${HEIGHT} after the corner drag, not $((1280 + 2 * border))x$((height + 480))"
+close_app "$WIDTH"
+
+# Started again, the Standalone restores the state it saved on closing: the window opens at 2x.
+start_app
+timeout 15 import -window "$window" "$shot2x" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+read -r width2x height2x colours < <(identify -format '%w %h %k\n' "$shot2x")
+echo "2x window screenshot: ${width2x}x${height2x}, $colours colours, saved to $shot2x"
+[ "$width2x" -eq $((1280 + 2 * border)) ] && [ "$height2x" -eq $((height + 480)) ] ||
+  fail "the window opened again at ${width2x}x${height2x}, not at the saved $((1280 + 2 * border))x$((height + 480))"
+check_editor_pixels "$shot2x" "$left" $((height2x - 960 - border)) 2
+close_app "$width2x"
 echo "PASS"
