@@ -15,7 +15,7 @@ shot2x="${shot%.png}-2x.png"
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
 # Room for the window, opened in the middle of the screen, to grow to 1280 x 960 and its title bar.
-TORVANE_XVFB_SCREEN=2560x1600x24 rerun_on_xvfb 140 "$0" "$@"
+TORVANE_XVFB_SCREEN=2560x1600x24 rerun_on_xvfb 80 "$0" "$@"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
