@@ -6,8 +6,6 @@
 #include "modulation/ParameterLaws.h"
 #include "processor/Parameters.h"
 
-#include <BinaryData.h>
-
 namespace torvane
 {
 namespace
@@ -49,8 +47,6 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     setResizable (true, true);
     const auto size = processor.getEditorSize();
     setSize (size.width(), size.height());
-    backgroundImage = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
-    doubleSizeBackgroundImage = juce::ImageCache::getFromMemory (BinaryData::background2x_png, BinaryData::background2x_pngSize);
 
     addControls();
     addTabs();
@@ -181,14 +177,9 @@ bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // Drawn in layout units like the children. A window shown at more than one screen pixel per
-    // unit (its own size times the display's scale) gets the picture drawn at 2x.
+    background.draw (g, getLocalBounds());
+    // The version in layout units, like the children.
     g.addTransform (juce::AffineTransform::scale (EditorSize::nearest (getWidth(), getHeight()).scale()));
-    const auto pixelsPerUnit = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto& picture =
-        pixelsPerUnit > 1.001f && doubleSizeBackgroundImage.isValid() ? doubleSizeBackgroundImage : backgroundImage;
-    if (picture.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImage (picture, juce::Rectangle<float> (editorLayout::width, editorLayout::height));
     g.setColour (juce::Colours::white);
     g.setFont (11.0f);
     g.drawText ("v1.0", editorLayout::versionText, juce::Justification::left, true);

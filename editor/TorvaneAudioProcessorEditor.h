@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BackgroundPicture.h"
 #include "editor/EditHistory.h"
 #include "editor/LFOController.h"
 #include "editor/LineControl.h"
@@ -64,9 +65,9 @@ public:
     TimelineMarkers& getTimelineMarkers() noexcept { return timelineMarkers; }
     juce::TextButton& getFreezeButton() noexcept { return freezeButton; }
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
-    const juce::Image& getBackgroundImage() const noexcept { return backgroundImage; }
+    const juce::Image& getBackgroundImage() const noexcept { return background.getSingleSize(); }
     EditHistory& getEditHistory() noexcept { return history; }
-    const juce::Image& getDoubleSizeBackgroundImage() const noexcept { return doubleSizeBackgroundImage; }
+    const juce::Image& getDoubleSizeBackgroundImage() const noexcept { return background.getDoubleSize(); }
     // Holds every child at the 640 x 480 layout and scales them to the window.
     juce::Component& getContent() noexcept { return content; }
 
@@ -110,7 +111,7 @@ private:
     std::array<std::unique_ptr<SliderAttachment>, numLines> offsetAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> windowAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
-    juce::Image backgroundImage, doubleSizeBackgroundImage;
+    BackgroundPicture background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
 };

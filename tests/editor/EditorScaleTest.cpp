@@ -148,6 +148,8 @@ TEST_P (AtScale, textAndTheBackgroundPictureAreSharpAtTheWindowsResolution)
     const auto scale = GetParam();
     auto& window = open();
     const auto small = window.createComponentSnapshot (window.getLocalBounds(), true);
+    window.setSize (700, 525); // drawn once at a size in between first: nothing of it may stay
+    window.createComponentSnapshot (window.getLocalBounds(), true);
     window.setSize (juce::roundToInt (640.0f * scale), juce::roundToInt (480.0f * scale));
     const auto large = window.createComponentSnapshot (window.getLocalBounds(), true);
     const auto magnified = small.rescaled (large.getWidth(), large.getHeight(), juce::Graphics::highResamplingQuality);
