@@ -30,6 +30,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Standalone loads JACK when it runs, if it is there; ALSA works without it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS jackd)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -73,6 +73,9 @@ zcat "$root/usr/share/doc/torvane/changelog.gz" | sed -n 1p | grep -q "^torvane 
 for library in libc6 libstdc++6 libfreetype6 libasound2; do
   field Depends | grep -q "$library (>= " || fail "Depends lacks $library: $(field Depends)"
 done
+# JACK is loaded when the Standalone runs, if it is there: suggested, never required.
+[ "$(field Suggests)" = jackd ] || fail "Suggests is '$(field Suggests)', not jackd"
+if field Depends | grep -q libjack; then fail "Depends requires JACK: $(field Depends)"; fi
 [ -n "$(field Description)" ] || fail "no short description"
 [ "$(grep -c '^  ' "$work/info.txt")" -ge 3 ] || fail "no long description"
 echo "PASS: fields (Depends: $(field Depends | cut -c 1-60)...)"
