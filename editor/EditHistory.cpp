@@ -1,7 +1,28 @@
 #include "editor/EditHistory.h"
 
+#include <utility>
+
 namespace torvane
 {
+namespace
+{
+    // A step that is already made: the undo manager performs every step it adds, so the first
+    // perform does nothing, and the ones after it (redos) apply the step.
+    class AlreadyMade : public juce::UndoableAction
+    {
+    public:
+        explicit AlreadyMade (std::unique_ptr<juce::UndoableAction> madeStep) : step (std::move (madeStep)) {}
+
+        bool perform() override { return std::exchange (firstPerform, false) || step->perform(); }
+        bool undo() override { return step->undo(); }
+        int getSizeInUnits() override { return step->getSizeInUnits(); }
+
+    private:
+        std::unique_ptr<juce::UndoableAction> step;
+        bool firstPerform = true;
+    };
+} // namespace
+
 EditHistory::EditHistory (EngineView& engineView) : view (engineView), seenRestores (engineView.stateRestores()) {}
 
 void EditHistory::forgetIfRestored()
@@ -18,6 +39,13 @@ void EditHistory::record (std::unique_ptr<juce::UndoableAction> step, Mark begun
     forgetIfRestored();
     if (begun != seenRestores)
         return;
+    manager.beginNewTransaction();
+    manager.perform (new AlreadyMade (std::move (step)));
+}
+
+void EditHistory::perform (std::unique_ptr<juce::UndoableAction> step)
+{
+    forgetIfRestored();
     const juce::ScopedValueSetter<bool> applyingStep (applying, true);
     manager.beginNewTransaction();
     manager.perform (step.release());

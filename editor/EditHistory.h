@@ -24,9 +24,12 @@ public:
     using Mark = std::uint32_t;
     Mark begin() const noexcept { return view.stateRestores(); }
 
-    // Adds a step and performs it: for a change the user has already made, performing sets
-    // what is already there.
+    // Adds a step the user has already made (a drag, a dial turn): it is not applied again,
+    // only undone and redone from now on.
     void record (std::unique_ptr<juce::UndoableAction> step, Mark begun);
+
+    // Adds a step and applies it (a menu command).
+    void perform (std::unique_ptr<juce::UndoableAction> step);
 
     bool undo();
     bool redo();

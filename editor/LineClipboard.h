@@ -9,11 +9,7 @@ namespace torvane
 class LineClipboard
 {
 public:
-    void copy (const ValueTreeControl& line)
-    {
-        const ValueTreeControl::ScopedEdit edit (line.getEditLock());
-        points = line.tree.createCopy();
-    }
+    void copy (const ValueTreeControl& line) { points = line.copyPoints(); }
 
     bool isEmpty() const noexcept { return ! points.isValid(); }
 

@@ -518,19 +518,14 @@ void LineControl::finishStep()
     editHistory->record (std::make_unique<LineChange> (model, before, after), pressMark);
 }
 
-void LineControl::applyPoints (const juce::ValueTree& points)
+void LineControl::applyPoints (const juce::ValueTree& points) { replaceLine (model.copyPoints(), points); }
+
+void LineControl::replaceLine (const juce::ValueTree& before, const juce::ValueTree& after)
 {
     if (editHistory == nullptr)
-    {
-        model.replacePoints (points);
-        return;
-    }
-    juce::ValueTree before;
-    {
-        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
-        before = model.tree.createCopy();
-    }
-    editHistory->record (std::make_unique<LineChange> (model, before, points.createCopy()), editHistory->begin());
+        model.replacePoints (after);
+    else
+        editHistory->perform (std::make_unique<LineChange> (model, before, after.createCopy()));
 }
 
 void LineControl::showShapeMenu()
@@ -562,16 +557,12 @@ void LineControl::applyTool (ShapeTool tool, int steps)
         return;
     }
 
-    juce::ValueTree current;
-    {
-        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
-        current = model.tree.createCopy();
-    }
+    const juce::ValueTree current = model.copyPoints();
     const juce::ValueTree copied = clipboard != nullptr ? clipboard->getPoints() : juce::ValueTree();
     const auto shaped = shapeLine (tool, current, lineShapes::kindOf (model), copied, steps, randomLevels);
     if (shaped.isEquivalentTo (current))
         return; // nothing changed: no step in the history
-    applyPoints (shaped);
+    replaceLine (current, shaped);
     pointMoved();
 }
 

@@ -123,6 +123,7 @@ private:
     void hold (int index, bool segment, const juce::MouseEvent&);
     void dropHoldIfStale();
     void finishStep();
+    void replaceLine (const juce::ValueTree& before, const juce::ValueTree& after);
 
     void dragAmount (float speed, int deltaY, juce::Point<float>& labelPoint);
     void dragPosition (float speed, juce::Point<int> delta, bool toSemitones, bool toTicks, juce::Point<float>& labelPoint);

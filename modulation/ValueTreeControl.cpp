@@ -53,6 +53,12 @@ juce::ValueTree ValueTreeControl::createPoint (float x, float y, float offset, f
     return point;
 }
 
+juce::ValueTree ValueTreeControl::copyPoints() const
+{
+    const ScopedEdit edit (editLock);
+    return tree.createCopy();
+}
+
 bool ValueTreeControl::addPoint (int index, float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
                                  bool lockX)
 {

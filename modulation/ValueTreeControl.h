@@ -51,6 +51,9 @@ public:
     using ScopedEdit = juce::ScopedLock;
     const juce::CriticalSection& getEditLock() const noexcept { return editLock; }
 
+    // A copy of the line's points, taken under the edit lock.
+    juce::ValueTree copyPoints() const;
+
     // Inserts a point at index (appends for an index outside the children). Does not sort.
     // Returns false, adding nothing, when the line already holds maxPoints points.
     bool addPoint (int index, float x, float y, float offset, float random, float lfo1, float lfo2, bool lockX);

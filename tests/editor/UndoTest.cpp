@@ -291,6 +291,28 @@ TEST_F (Undo, stepsOfLinesAndParametersUndoInTheOrderTheyWereMade)
     EXPECT_FLOAT_EQ (length->getValue(), lengthBefore);
 }
 
+TEST_F (Undo, recordingAGestureDoesNotRepeatItToTheHost)
+{
+    // A host records automation between a gesture's start and end: a dial drag is one gesture,
+    // and its undo one more.
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        int starts = 0, ends = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
+    } count;
+    auto* parameter = processor.getValueTreeState().getParameter (ids::grainLength);
+    parameter->addListener (&count);
+
+    dragVertically (editor->getGrainLengthSlider(), -40.0f);
+    EXPECT_EQ (count.starts, 1);
+    EXPECT_EQ (count.ends, 1);
+    key (undoKey);
+    EXPECT_EQ (count.starts, 2);
+    EXPECT_EQ (count.ends, 2);
+    parameter->removeListener (&count);
+}
+
 TEST_F (Undo, automationFromTheHostIsNotAStep)
 {
     auto* parameter = processor.getValueTreeState().getParameter (ids::grainDensity);
