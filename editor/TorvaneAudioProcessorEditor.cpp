@@ -182,7 +182,7 @@ void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (EditorSize::nearest (getWidth(), getHeight()).scale()));
     g.setColour (juce::Colours::white);
     g.setFont (11.0f);
-    g.drawText ("v1.0", editorLayout::versionText, juce::Justification::left, true);
+    g.drawText ("v" JucePlugin_VersionString, editorLayout::versionText, juce::Justification::left, true);
 }
 
 void TorvaneAudioProcessorEditor::resized()

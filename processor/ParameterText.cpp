@@ -15,6 +15,21 @@ namespace
             return v > 0 ? hi : lo;
         return juce::jlimit (lo, hi, static_cast<float> (v));
     }
+
+    // A choice among names: the name at the nearest index, and the index of a typed name.
+    template <size_t N> juce::String nameAt (const std::array<const char*, N>& names, float index)
+    {
+        const auto last = static_cast<int> (N) - 1;
+        return names[static_cast<size_t> (juce::jlimit (0, last, static_cast<int> (std::lround (std::isfinite (index) ? index : 0.0f))))];
+    }
+
+    template <size_t N> int indexOfName (const std::array<const char*, N>& names, const juce::String& typed)
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (typed.trim().equalsIgnoreCase (names[i]))
+                return static_cast<int> (i);
+        return -1;
+    }
 } // namespace
 
 double leadingNumber (const juce::String& text)
@@ -106,19 +121,30 @@ namespace text
         return clampFinite (ratio > 0.0 ? std::sqrt (ratio) : 0.0, 0.0f, 1.0f);
     }
 
-    juce::String syncRate (float v)
-    {
-        const int index = juce::jlimit (0, 16, static_cast<int> (std::lround (std::isfinite (v) ? v * 16.0f : 0.0f)));
-        return laws::syncRateNames[static_cast<size_t> (index)];
-    }
+    juce::String syncRate (float v) { return nameAt (laws::syncRateNames, v * 16.0f); }
 
     float syncRateToValue (const juce::String& t)
     {
-        const auto typed = t.trim();
-        for (size_t i = 0; i < laws::syncRateNames.size(); ++i)
-            if (typed.equalsIgnoreCase (laws::syncRateNames[i]))
-                return static_cast<float> (i) / static_cast<float> (laws::numSyncRates - 1);
-        return plainNumberToValue (t, 0.0f, 1.0f);
+        const int index = indexOfName (laws::syncRateNames, t);
+        return index >= 0 ? static_cast<float> (index) / static_cast<float> (laws::numSyncRates - 1)
+                          : plainNumberToValue (t, 0.0f, 1.0f);
+    }
+
+    juce::String windowName (float v) { return nameAt (laws::windowNames, v); }
+
+    float windowNameToValue (const juce::String& t)
+    {
+        const int index = indexOfName (laws::windowNames, t);
+        return index >= 0 ? static_cast<float> (index) : plainNumberToValue (t, 0.0f, laws::numWindowShapes - 1.0f);
+    }
+
+    juce::String waveformName (float v) { return nameAt (laws::lfoWaveformNames, v * (laws::numLfoWaveforms - 1)); }
+
+    float waveformNameToValue (const juce::String& t)
+    {
+        const int index = indexOfName (laws::lfoWaveformNames, t);
+        return index >= 0 ? static_cast<float> (index) / static_cast<float> (laws::numLfoWaveforms - 1)
+                          : plainNumberToValue (t, 0.0f, 1.0f);
     }
 
     juce::String degrees (float v)

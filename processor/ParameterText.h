@@ -28,6 +28,12 @@ namespace text
     // A division typed by its name ("1/8", "2 bars") selects it; a plain number is read as the
     // parameter's 0..1 value.
     float syncRateToValue (const juce::String&);
+    // The grain window (0..4) and the LFO waveform (0..1) by name; typed names are read like
+    // division names, plain numbers as the parameter's value.
+    juce::String windowName (float v);
+    float windowNameToValue (const juce::String&);
+    juce::String waveformName (float v);
+    float waveformNameToValue (const juce::String&);
     juce::String degrees (float v);
     float degreesToValue (const juce::String&);
     juce::String normalised (float normalisedValue); // the framework's plain text: 2 decimals

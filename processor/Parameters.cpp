@@ -55,8 +55,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                text::millisecondsToValue, continuous));
     layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density,
                                text::densityToValue, continuous));
-    layout.add (
-        makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, nullptr, nullptr, {false, false, false}));
+    // Automatable: some hosts list only automatable parameters, and every grain keeps the window
+    // it started with, so a change never cuts a grain short.
+    layout.add (makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, text::windowName,
+                               text::windowNameToValue, continuous));
     layout.add (makeParameter (ids::freeze, "Freeze", unitRange (1.0f), 0.0f, text::onOff, text::onOffToValue, toggle));
 
     for (int n = 1; n <= 2; ++n)
@@ -69,8 +71,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         layout.add (makeParameter (ids::lfo (n, "sync"), prefix + " Sync", unitRange (1.0f), 0.0f, nullptr, nullptr, toggle));
         layout.add (makeParameter (ids::lfo (n, "phase"), prefix + " Phase", unitRange(), 0.5f, text::degrees,
                                    text::degreesToValue, continuous));
-        layout.add (
-            makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, nullptr, nullptr, stepped));
+        layout.add (makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, text::waveformName,
+                                   text::waveformNameToValue, stepped));
     }
 
     const std::pair<const char*, const char*> offsets[] {

@@ -69,6 +69,12 @@ void TorvaneAudioProcessor::parameterChanged (const juce::String& parameterId, f
         granulator.setWetGain (newValue);
 }
 
+void TorvaneAudioProcessor::setEditorSize (EditorSize size)
+{
+    if (editorSizeStep.exchange (size.step, std::memory_order_relaxed) != size.step)
+        hostNotifier.stateEdited();
+}
+
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = pluginState::capture (parameters, granulator.lines(), getEditorSize()).createXml())
@@ -87,6 +93,8 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! restored.has_value())
         return;
 
+    // A restore is not an edit: the host asked for it and knows.
+    const HostStateNotifier::ScopedRestore restoring (hostNotifier);
     parameters.replaceState (restored->parameters);
     setEditorSize (restored->editorSize);
     const auto all = granulator.lines();

@@ -3,6 +3,7 @@
 #include "processor/EditorSize.h"
 #include "processor/EngineView.h"
 #include "processor/Granulator.h"
+#include "processor/HostStateNotifier.h"
 #include "processor/PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,7 +51,11 @@ public:
     // The editor window's last size: saved with the state and taken by the next window. The
     // window writes it on the message thread; a host may save the state on another.
     EditorSize getEditorSize() const noexcept { return {editorSizeStep.load (std::memory_order_relaxed)}; }
-    void setEditorSize (EditorSize size) noexcept { editorSizeStep.store (size.step, std::memory_order_relaxed); }
+    void setEditorSize (EditorSize size);
+
+    // Tells the host that the window changed the plug-in's state outside the parameters and the
+    // lines (which it follows itself), so that the session is marked as modified. Message thread.
+    void stateEditedInWindow() { hostNotifier.stateEdited(); }
 
     // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
@@ -61,6 +66,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     Granulator granulator;
     EngineView engineView {granulator};
+    HostStateNotifier hostNotifier {*this, granulator.lines()};
     std::atomic<int> editorSizeStep {EditorSize::defaultStep};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessor)

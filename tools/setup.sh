@@ -15,7 +15,12 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # real hosts and tools for the integration tests
-  liblilv-dev lilv-utils lv2file jalv xvfb xauth sox jackd2 jack-stdio imagemagick
+  liblilv-dev lilv-utils lv2file ecasound jalv xvfb xauth sox jackd2 jack-stdio imagemagick
+  # the LV2 validator's checker, and other plug-ins, so that the host tests must find Torvane
+  # among many as on a musician's machine
+  sordi x42-plugins
+  # a DAW that the host tests drive headless through its Lua session tool
+  ardour
   # one fixed font, so that text in the editor's test pictures renders the same everywhere
   fonts-dejavu-core
   # driving and inspecting windows on the virtual display, and leak checks of the editor

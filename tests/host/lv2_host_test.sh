@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Loads the built LV2 bundle in lilv's tools: it must be found by its URI, describe itself as
-# "Torvane" with two audio inputs, two audio outputs and its parameters; a lilv host restores
-# saved sessions into it, damaged ones included; and then it processes audio in jalv, a real
-# LV2 host, under a private JACK server running on the dummy driver.
-# (lv2apply rejects the wrapper's atom ports; lv2file and lv2bench do not offer the options,
-# urid:map and bounded-block features it requires. jalv offers all of them.)
+# Loads the built LV2 bundle in lilv's tools: it must be found by its URI among every LV2 plug-in
+# installed on the machine, describe itself as "Torvane" with two audio inputs, two audio
+# outputs and a control port for each of its 22 parameters; a lilv host restores saved sessions
+# into it, damaged ones included; and then it processes audio in jalv, a real LV2 host, under a
+# private JACK server running on the dummy driver, with dry 1 and wet 0 set on its control
+# ports, so that the output must be the input.
 set -euo pipefail
 bundle_dir=$(cd "$1" && pwd)
 state_host=$2
 uri="https://torvane.audio/plugins/torvane"
-LV2_PATH=$(dirname "$bundle_dir")
+LV2_PATH="$(dirname "$bundle_dir"):/usr/lib/lv2:/usr/local/lib/lv2"
 export LV2_PATH
 work=$(mktemp -d)
 pids=()
@@ -38,14 +38,17 @@ ports=$(awk '
 echo "audio ports (in out): $ports"
 [ "$ports" = "2 2" ] || fail "expected 2 audio inputs and 2 audio outputs, got $ports"
 
-# The wrapper publishes the 22 parameters as patch parameters in the bundle's data.
-data=$(sed -n 's|^[[:space:]]*Data URIs:[[:space:]]*file://||p' "$work/info.txt" | head -n 1)
-[ -f "$data" ] || fail "no plug-in data file found"
-parameters=$(grep -c "a lv2:Parameter" "$data")
-echo "published parameters: $parameters"
-[ "$parameters" = 22 ] || fail "expected 22 parameters, found $parameters"
-for name in "Dry Signal Gain" "Wet Signal Gain" "Grain Length" "Grain Density" "Grain Window" "Freeze" "LFO 2 Sync Rate" "Feedback Offset"; do
-  grep -q "rdfs:label \"$name\"" "$data" || fail "parameter \"$name\" is not published"
+# Every parameter is an input control port named by its id, in host order after the framework's
+# own ports, with its range and default.
+symbols=$(awk '/^\tPort [0-9]+:/ { control = 0 } /#ControlPort/ { control = 1 }
+  /^\t\tSymbol:/ && control { print $2 }' "$work/info.txt" | tr '\n' ' ')
+expected="freeWheeling enabled dryGain wetGain grainLength grainDensity grainWindow freeze lfo1rate lfo1syncRate lfo1sync \
+lfo1phase lfo1waveform lfo2rate lfo2syncRate lfo2sync lfo2phase lfo2waveform positionOffset gainOffset panOffset \
+reverseOffset pitchOffset feedbackOffset "
+echo "input control ports: $symbols"
+[ "${symbols#latency }" = "$expected" ] || fail "the control ports are not the framework's and the 22 parameters in order"
+for name in "Dry Signal Gain" "Wet Signal Gain" "Grain Window" "Freeze" "LFO 2 Sync Rate" "Feedback Offset"; do
+  grep -q "Name: *$name\$" "$work/info.txt" || fail "no control port is named \"$name\""
 done
 
 # Sessions. A saved state restores; a chunk whose size prefix is negative, beyond what its text
@@ -66,10 +69,10 @@ pids+=("$!")
 timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
 
 # jalv's console reads commands from stdin and quits at its end: give it a pipe that stays open.
-# Dry gain at its top so the output carries the input's signal once the dry path is scaled.
+# Dry at its top and wet at silence: the output must be the input, sample for sample.
 mkfifo "$work/jalv.in"
 exec 3<> "$work/jalv.in"
-timeout 35 jalv -x -n torvane -c torvane_dryGain=1 "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
+timeout 35 jalv -x -n torvane -c dryGain=1 -c wetGain=0 "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
 pids+=("$jalv_pid")
 for _ in $(seq 50); do
@@ -78,7 +81,7 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 jack_lsp torvane: > "$work/ports.txt" 2>/dev/null || true
-grep -q "Ignoring value for unknown control" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv does not know the dry gain control"; }
+grep -q "Ignoring value for unknown control" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv does not know the gain controls"; }
 [ "$(grep -c '^torvane:audio_\(in\|out\)_[12]$' "$work/ports.txt")" = 4 ] \
   || { cat "$work/jalv.log" "$work/ports.txt"; fail "jalv did not instantiate the plug-in with its 4 audio ports"; }
 echo "jalv instantiated the plug-in: $(tr '\n' ' ' < "$work/ports.txt")"
@@ -120,5 +123,18 @@ echo "jalv output: 2 channels, $frames frames, $bad non-finite samples, peaks $p
 [ $(( $(stat -c %s "$work/out.raw") % 8 )) = 0 ] || fail "the recording is not whole stereo frames"
 [ "$frames" -ge $(( rate * seconds / 2 )) ] || fail "too little output recorded"
 [ "$bad" = 0 ] || fail "the output has non-finite samples"
-awk -v a="$peak1" -v b="$peak2" 'BEGIN { exit !(a > 0.01 && b > 0.01) }' || fail "an output channel is silent for a loud input"
+
+# The output is the input, once both are lined up at their first sound: one second of both
+# channels compared sample by sample (grains or a missing dry gain would differ at once).
+compare=$(awk '
+  FNR == 1 { f++ } { v1 = $1 + 0; v2 = $2 + 0 }
+  f == 1 { if (!begunA && (v1 > 1e-6 || v1 < -1e-6)) begunA = 1; if (begunA) { a1[na] = v1; a2[na++] = v2 } }
+  f == 2 { if (!begunB && (v1 > 1e-6 || v1 < -1e-6)) begunB = 1; if (begunB) { b1[nb] = v1; b2[nb++] = v2 } }
+  END { n = 44100; if (na < n || nb < n) { print "short", na, nb; exit }
+    for (i = 0; i < n; i++) { d = a1[i] - b1[i]; if (d < 0) d = -d; if (d > m) m = d
+      d = a2[i] - b2[i]; if (d < 0) d = -d; if (d > m) m = d }
+    print "max", m }' <(od -An -v -f -w8 "$work/in.raw") <(od -An -v -f -w8 "$work/out.raw"))
+echo "output against input over one second: $compare"
+[ "${compare%% *}" = max ] || fail "too little sound to compare ($compare)"
+awk -v d="${compare#max }" 'BEGIN { exit !(d < 0.0001) }' || fail "dry 1 and wet 0 do not give the input back"
 echo "PASS"

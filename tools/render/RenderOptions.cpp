@@ -88,6 +88,12 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
             continue;
         }
 
+        if (option == "--version")
+        {
+            options.showVersion = true;
+            continue;
+        }
+
         if (! option.startsWith ("-") || option == "-")
         {
             options.inputs.add (fileFromArgument (option));
@@ -214,6 +220,7 @@ juce::String usageText (const juce::StringArray& parameterList)
             "  --save-state FILE     save the state after the options applied (FILE.xml: as\n"
             "                        readable XML text)\n"
             "  -h, --help            show this text\n"
+            "  --version             show the version of the effect and exit\n"
             "\n"
             "The host transport plays from the start; its position advances with every block.\n"
             "\n"

@@ -35,6 +35,7 @@ struct RenderOptions
     int blockSize = 512;
     double demoSampleRate = 44100.0;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // Reads the arguments after the program name; throws a usage RenderError naming the first

@@ -25,6 +25,11 @@ int main (int argc, char* argv[])
     try
     {
         const auto options = parseRenderOptions (arguments);
+        if (options.showVersion)
+        {
+            std::cout << "torvane-render " JucePlugin_VersionString << std::endl;
+            return 0;
+        }
         if (options.showHelp)
         {
             torvane::TorvaneAudioProcessor processor;

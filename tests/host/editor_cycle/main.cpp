@@ -26,8 +26,9 @@ long residentKilobytes()
 
 void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-// The first plug-in of the format found in a folder (the folder that holds the .vst3 or .lv2
-// bundle).
+// The plug-in named Torvane among those of the format found in a folder (the folder that holds the
+// .vst3 or .lv2 bundle). An LV2 search lists every plug-in installed on the machine, so the
+// first one found is rarely ours.
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, const juce::String& folder)
 {
     juce::AudioPluginFormatManager formats;
@@ -36,19 +37,24 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, con
     {
         if (f->getName().compareIgnoreCase (format) != 0)
             continue;
-        const auto identifiers = f->searchPathsForPlugins (juce::FileSearchPath (folder), false, false);
-        juce::OwnedArray<juce::PluginDescription> found;
-        if (! identifiers.isEmpty())
-            f->findAllTypesForFile (found, identifiers[0]);
-        if (found.isEmpty())
-            break;
-        juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
-        if (instance == nullptr)
-            std::cerr << "cannot load " << identifiers[0] << ": " << error << std::endl;
-        return instance;
+        for (const auto& identifier : f->searchPathsForPlugins (juce::FileSearchPath (folder), false, false))
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            f->findAllTypesForFile (found, identifier);
+            for (auto* description : found)
+            {
+                if (description->name != "Torvane")
+                    continue;
+                juce::String error;
+                auto instance = formats.createPluginInstance (*description, 44100.0, 512, error);
+                if (instance == nullptr)
+                    std::cerr << "cannot load " << identifier << ": " << error << std::endl;
+                return instance;
+            }
+        }
+        break;
     }
-    std::cerr << "no " << format << " plug-in found in " << folder << std::endl;
+    std::cerr << "no " << format << " plug-in named Torvane found in " << folder << std::endl;
     return {};
 }
 
