@@ -451,10 +451,12 @@ TEST_F (EditorFixture, paintsTheBackgroundPictureAndTheVersion)
     // The slate face (an empty spot right of the title), drawn unscaled at the origin.
     EXPECT_TRUE (testing::pixelIs (image, 400, 18, juce::Colour (0xff2e3236)));
     EXPECT_EQ (image.getPixelAt (400, 18), background.getPixelAt (400, 18));
-    // "v1.0" in white, at height 11, left-justified in (290, 38, 50, 11).
+    // The version ("v0.1.0", the package's) in white, at height 11, left-justified in
+    // (290, 38, 50, 11).
     const auto blue = [] (juce::Colour c) { return static_cast<int> (c.getBlue()); };
     EXPECT_GT (testing::brightest (image, {290, 38, 24, 11}, blue), 240);
-    EXPECT_LT (testing::brightest (image, {316, 38, 24, 11}, blue), 128); // four characters end well before 316
+    EXPECT_GT (testing::brightest (image, {314, 38, 10, 11}, blue), 240); // the last characters
+    EXPECT_LT (testing::brightest (image, {332, 38, 8, 11}, blue), 128);  // six characters end before 332
 
     // For people: the whole window (TORVANE_SAVE_PICTURES names the folder).
     testing::savePicture (window.createComponentSnapshot (window.getLocalBounds(), false), "editor-window");
