@@ -20,7 +20,8 @@ namespace
     template <size_t N> juce::String nameAt (const std::array<const char*, N>& names, float index)
     {
         const auto last = static_cast<int> (N) - 1;
-        return names[static_cast<size_t> (juce::jlimit (0, last, static_cast<int> (std::lround (std::isfinite (index) ? index : 0.0f))))];
+        return names[static_cast<size_t> (
+            juce::jlimit (0, last, static_cast<int> (std::lround (std::isfinite (index) ? index : 0.0f))))];
     }
 
     template <size_t N> int indexOfName (const std::array<const char*, N>& names, const juce::String& typed)

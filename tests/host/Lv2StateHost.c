@@ -128,11 +128,40 @@ static void restore (struct Host* host, const char* turtle)
     lilv_state_free (state);
 }
 
+/* A state of the plug-in's own: the XML text in the file behind the framework's binary marker.
+   Returns the size of the binary, or 0 when the file cannot be read. */
+static size_t readState (const char* path, unsigned char* binary, size_t capacity)
+{
+    FILE* file = fopen (path, "rb");
+    if (file == NULL)
+    {
+        fprintf (stderr, "cannot read %s\n", path);
+        return 0;
+    }
+    const size_t textLength = fread (binary + 8, 1, capacity - 8, file);
+    fclose (file);
+    const uint32_t marker = 0x21324356, length = (uint32_t)textLength;
+    memcpy (binary, &marker, 4); /* little-endian machines only, as the test runs */
+    memcpy (binary + 4, &length, 4);
+    return textLength + 8;
+}
+
 int main (int argc, char** argv)
 {
+    /* --chunk STATE.xml prints the chunk that a saved session holds for that state. */
+    if (argc == 3 && strcmp (argv[1], "--chunk") == 0)
+    {
+        static unsigned char binary[65536];
+        const size_t size = readState (argv[2], binary, sizeof (binary));
+        if (size == 0)
+            return 1;
+        printf ("%s\n", encodeChunk (binary, size));
+        return 0;
+    }
+
     if (argc < 3)
     {
-        fprintf (stderr, "usage: %s URI STATE.xml CHUNK...\n", argv[0]);
+        fprintf (stderr, "usage: %s URI STATE.xml CHUNK...\n       %s --chunk STATE.xml\n", argv[0], argv[0]);
         return 2;
     }
 
@@ -168,22 +197,13 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    /* A state of the plug-in's own: XML text behind the framework's binary marker. */
-    FILE* file = fopen (argv[2], "rb");
-    if (file == NULL)
-    {
-        fprintf (stderr, "cannot read %s\n", argv[2]);
+    static unsigned char binary[65536];
+    const size_t binarySize = readState (argv[2], binary, sizeof (binary));
+    if (binarySize == 0)
         return 1;
-    }
-    unsigned char binary[65536];
-    const size_t textLength = fread (binary + 8, 1, sizeof (binary) - 8, file);
-    fclose (file);
-    const uint32_t marker = 0x21324356, length = (uint32_t)textLength;
-    memcpy (binary, &marker, 4); /* little-endian machines only, as the test runs */
-    memcpy (binary + 4, &length, 4);
 
     char* defaults = save (&host);
-    char* chunk = encodeChunk (binary, textLength + 8);
+    char* chunk = encodeChunk (binary, binarySize);
     char* wanted = withChunk (defaults, chunk);
     restore (&host, wanted);
     char* restored = save (&host);

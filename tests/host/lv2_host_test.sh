@@ -4,7 +4,7 @@
 # outputs and a control port for each of its 22 parameters; a lilv host restores saved sessions
 # into it, damaged ones included; and then it processes audio in jalv, a real LV2 host, under a
 # private JACK server running on the dummy driver, with dry 1 and wet 0 set on its control
-# ports, so that the output must be the input.
+# ports and, again, in a saved state, so that the output must be the input.
 set -euo pipefail
 bundle_dir=$(cd "$1" && pwd)
 state_host=$2
@@ -68,88 +68,124 @@ timeout 40 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r $rate -p 51
 pids+=("$!")
 timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
 
-# jalv's console reads commands from stdin and quits at its end: give it a pipe that stays open.
-# Dry at its top and wet at silence: the output must be the input, sample for sample.
-mkfifo "$work/jalv.in"
-exec 3<> "$work/jalv.in"
-timeout 35 jalv -x -n torvane -c dryGain=1 -c wetGain=0 "$uri" < "$work/jalv.in" > "$work/jalv.log" 2>&1 &
-jalv_pid=$!
-pids+=("$jalv_pid")
-for _ in $(seq 50); do
-  [ "$(jack_lsp torvane: 2>/dev/null | wc -l)" = 4 ] && break
-  kill -0 $jalv_pid 2>/dev/null || break
-  sleep 0.2
-done
-jack_lsp torvane: > "$work/ports.txt" 2>/dev/null || true
-grep -q "Ignoring value for unknown control" "$work/jalv.log" && { cat "$work/jalv.log"; fail "jalv does not know the gain controls"; }
-[ "$(grep -c '^torvane:audio_\(in\|out\)_[12]$' "$work/ports.txt")" = 4 ] \
-  || { cat "$work/jalv.log" "$work/ports.txt"; fail "jalv did not instantiate the plug-in with its 4 audio ports"; }
-echo "jalv instantiated the plug-in: $(tr '\n' ' ' < "$work/ports.txt")"
-
-# A loud sine per side in, both outputs recorded as interleaved 32-bit floats.
+# A loud sine per side in; both outputs are recorded as interleaved 32-bit floats.
 sox -n -r $rate -c 2 -b 32 -e floating-point -t raw "$work/in.raw" synth $seconds sine 220 sine 330 gain -6
-timeout 20 jack-stdout -q -e float torvane:audio_out_1 torvane:audio_out_2 > "$work/out.raw" 2> "$work/stdout.log" &
-recorder=$!
-pids+=("$recorder")
-sleep 0.3
-timeout 20 jack-stdin -q -e float -f "$work/in.raw" torvane:audio_in_1 torvane:audio_in_2 > "$work/stdin.log" 2>&1 &
-player=$!
-pids+=("$player")
 connected() {  # PORT CLIENT: the port's first connection belongs to the client
   awk -v p="$1" -v c="$2:" '$0 == p { getline; ok = index($1, c) == 1 } END { exit !ok }' "$work/connections.txt"
 }
-links="in_1:jstdin in_2:jstdin out_1:jstdout out_2:jstdout"
-for _ in $(seq 25); do
-  jack_lsp -c torvane: > "$work/connections.txt"
-  missing=
-  for link in $links; do connected "torvane:audio_${link%%:*}" "${link#*:}" || missing+=" torvane:audio_${link%%:*}"; done
-  [ -z "$missing" ] && break
-  sleep 0.2
-done
-[ -z "$missing" ] || { cat "$work/connections.txt"; fail "not connected:$missing"; }
-echo "connected: jack-stdin -> torvane:audio_in_1/2, torvane:audio_out_1/2 -> jack-stdout"
-wait "$player" || { cat "$work/stdin.log"; fail "jack-stdin failed"; }
-sleep 0.3
-kill "$recorder" 2>/dev/null || true
-wait "$recorder" 2>/dev/null || true
-kill -0 $jalv_pid 2>/dev/null || { cat "$work/jalv.log"; fail "jalv died while processing"; }
 
-# Per channel: frame count, non-finite samples, peak.
-read -r frames bad peak1 peak2 < <(od -An -v -f -w8 "$work/out.raw" | awk '
-  { n++; for (c = 1; c <= 2; c++) { v = $c; if (v !~ /^-?[0-9.]+(e[-+]?[0-9]+)?$/) { bad++; continue }
-      if (v < 0) v = -v; if (v > peak[c]) peak[c] = v } }
-  END { printf "%d %d %g %g\n", n, bad, peak[1], peak[2] }')
-echo "jalv output: 2 channels, $frames frames, $bad non-finite samples, peaks $peak1 $peak2"
-[ $(( $(stat -c %s "$work/out.raw") % 8 )) = 0 ] || fail "the recording is not whole stereo frames"
-[ "$frames" -ge $(( rate * seconds / 2 )) ] || fail "too little output recorded"
-[ "$bad" = 0 ] || fail "the output has non-finite samples"
+# Runs the plug-in in jalv with the given options, plays the input through it and checks that
+# the output is the input: both runs set dry 1 and wet 0, one way or another.
+play_through_jalv() {  # NAME JALV-OPTIONS...
+  local name=$1 out="$work/$1.raw" log="$work/$1.log"
+  shift
+  # jalv's console reads commands from stdin and quits at its end: a pipe that stays open.
+  rm -f "$work/jalv.in"
+  mkfifo "$work/jalv.in"
+  exec 3<> "$work/jalv.in"
+  timeout 35 jalv -x -n torvane "$@" "$uri" < "$work/jalv.in" > "$log" 2>&1 &
+  local jalv_pid=$!
+  pids+=("$jalv_pid")
+  for _ in $(seq 50); do
+    [ "$(jack_lsp torvane: 2>/dev/null | wc -l)" = 4 ] && break
+    kill -0 $jalv_pid 2>/dev/null || break
+    sleep 0.2
+  done
+  jack_lsp torvane: > "$work/ports.txt" 2>/dev/null || true
+  grep -q "Ignoring value for unknown control" "$log" && { cat "$log"; fail "$name: jalv does not know the gain controls"; }
+  [ "$(grep -c '^torvane:audio_\(in\|out\)_[12]$' "$work/ports.txt")" = 4 ] \
+    || { cat "$log" "$work/ports.txt"; fail "$name: jalv did not instantiate the plug-in with its 4 audio ports"; }
+  echo "$name: jalv instantiated the plug-in: $(tr '\n' ' ' < "$work/ports.txt")"
 
-# The output is the input, sample for sample (grains or a missing dry gain would differ at once).
-# JACK's file players are not sample-exact under load: jack-stdin leaves gaps when it falls
-# behind, so the recording is lined up with the input again after each gap (a run of frames that
-# match the input at a new offset), and silent frames are left out.
-read -r matched unmatched realigned < <(awk '
-  function near(x, y) { return x - y < 0.0001 && y - x < 0.0001 }
-  function fits(i, k,   j) { for (j = 0; j < 32; j++) if (!near(b1[i + j], a1[i + j + k]) || !near(b2[i + j], a2[i + j + k])) return 0
-    return i + k >= 0 }
-  FNR == 1 { f++ }
-  f == 1 { a1[na] = $1 + 0; a2[na++] = $2 + 0 }
-  f == 2 { b1[nb] = $1 + 0; b2[nb++] = $2 + 0 }
-  END {
-    k = ""
-    for (i = 0; i < nb - 32; i++) {
-      if (b1[i] == 0 && b2[i] == 0) continue
-      if (k != "" && near(b1[i], a1[i + k]) && near(b2[i], a2[i + k])) { matched++; continue }
-      if (++searches > 60) { unmatched += nb - i; break }
-      found = 0
-      for (d = 0; d <= 16384 && !found; d++) {
-        base = (k == "" ? -i : k)
-        if (fits(i, base + d)) { k = base + d; found = 1 } else if (d > 0 && fits(i, base - d)) { k = base - d; found = 1 }
+  timeout 20 jack-stdout -q -e float torvane:audio_out_1 torvane:audio_out_2 > "$out" 2> "$work/stdout.log" &
+  local recorder=$!
+  pids+=("$recorder")
+  sleep 0.3
+  timeout 20 jack-stdin -q -e float -f "$work/in.raw" torvane:audio_in_1 torvane:audio_in_2 > "$work/stdin.log" 2>&1 &
+  local player=$!
+  pids+=("$player")
+  local links="in_1:jstdin in_2:jstdin out_1:jstdout out_2:jstdout" missing
+  for _ in $(seq 25); do
+    jack_lsp -c torvane: > "$work/connections.txt"
+    missing=
+    for link in $links; do connected "torvane:audio_${link%%:*}" "${link#*:}" || missing+=" torvane:audio_${link%%:*}"; done
+    [ -z "$missing" ] && break
+    sleep 0.2
+  done
+  [ -z "$missing" ] || { cat "$work/connections.txt"; fail "$name: not connected:$missing"; }
+  wait "$player" || { cat "$work/stdin.log"; fail "$name: jack-stdin failed"; }
+  sleep 0.3
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+  kill -0 $jalv_pid 2>/dev/null || { cat "$log"; fail "$name: jalv died while processing"; }
+  kill "$jalv_pid" 2>/dev/null || true
+  wait "$jalv_pid" 2>/dev/null || true
+  exec 3>&-
+
+  # Per channel: frame count, non-finite samples, peak.
+  local frames bad peak1 peak2
+  read -r frames bad peak1 peak2 < <(od -An -v -f -w8 "$out" | awk '
+    { n++; for (c = 1; c <= 2; c++) { v = $c; if (v !~ /^-?[0-9.]+(e[-+]?[0-9]+)?$/) { bad++; continue }
+        if (v < 0) v = -v; if (v > peak[c]) peak[c] = v } }
+    END { printf "%d %d %g %g\n", n, bad, peak[1], peak[2] }')
+  echo "$name: jalv output: 2 channels, $frames frames, $bad non-finite samples, peaks $peak1 $peak2"
+  [ $(( $(stat -c %s "$out") % 8 )) = 0 ] || fail "$name: the recording is not whole stereo frames"
+  [ "$frames" -ge $(( rate * seconds / 2 )) ] || fail "$name: too little output recorded"
+  [ "$bad" = 0 ] || fail "$name: the output has non-finite samples"
+
+  # The output is the input, sample for sample (grains or a missing dry gain would differ at
+  # once). JACK's file players are not sample-exact under load: jack-stdin leaves gaps when it
+  # falls behind, so the recording is lined up with the input again after each gap (a run of
+  # frames that match the input at a new offset), and silent frames are left out.
+  local matched unmatched realigned
+  read -r matched unmatched realigned < <(awk '
+    function near(x, y) { return x - y < 0.0001 && y - x < 0.0001 }
+    function fits(i, k,   j) { for (j = 0; j < 32; j++) if (!near(b1[i + j], a1[i + j + k]) || !near(b2[i + j], a2[i + j + k])) return 0
+      return i + k >= 0 }
+    FNR == 1 { f++ }
+    f == 1 { a1[na] = $1 + 0; a2[na++] = $2 + 0 }
+    f == 2 { b1[nb] = $1 + 0; b2[nb++] = $2 + 0 }
+    END {
+      k = ""
+      for (i = 0; i < nb - 32; i++) {
+        if (b1[i] == 0 && b2[i] == 0) continue
+        if (k != "" && near(b1[i], a1[i + k]) && near(b2[i], a2[i + k])) { matched++; continue }
+        if (++searches > 60) { unmatched += nb - i; break }
+        found = 0
+        for (d = 0; d <= 16384 && !found; d++) {
+          base = (k == "" ? -i : k)
+          if (fits(i, base + d)) { k = base + d; found = 1 } else if (d > 0 && fits(i, base - d)) { k = base - d; found = 1 }
+        }
+        if (found) { realigned++; matched++ } else { unmatched += 32; i += 31 }
       }
-      if (found) { realigned++; matched++ } else { unmatched += 32; i += 31 }
-    }
-    print matched + 0, unmatched + 0, realigned + 0 }' <(od -An -v -f -w8 "$work/in.raw") <(od -An -v -f -w8 "$work/out.raw"))
-echo "output against input: $matched frames match, $unmatched do not, lined up $realigned times"
-[ "$matched" -ge "$rate" ] || fail "less than a second of the output is the input"
-[ "$unmatched" -le $((matched / 100)) ] && [ "$realigned" -le 50 ] || fail "dry 1 and wet 0 do not give the input back"
+      print matched + 0, unmatched + 0, realigned + 0 }' <(od -An -v -f -w8 "$work/in.raw") <(od -An -v -f -w8 "$out"))
+  echo "$name: output against input: $matched frames match, $unmatched do not, lined up $realigned times"
+  [ "$matched" -ge "$rate" ] || fail "$name: less than a second of the output is the input"
+  [ "$unmatched" -le $((matched / 100)) ] && [ "$realigned" -le 50 ] || fail "$name: dry 1 and wet 0 do not give the input back"
+}
+
+# Dry 1 and wet 0 on the control ports.
+play_through_jalv ports -c dryGain=1 -c wetGain=0
+
+# Dry 1 and wet 0 in a saved state that holds the plug-in's chunk alone, as a session saved
+# before the parameters were control ports does: the host leaves the ports at their defaults,
+# and the plug-in keeps the values the state restored.
+printf '%s' '<savedParameters version="1"><PARAM id="dryGain" value="1"/><PARAM id="wetGain" value="0"/></savedParameters>' \
+  > "$work/dry.xml"
+mkdir "$work/saved"
+cat > "$work/saved/state.ttl" << TTL
+@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
+@prefix state: <http://lv2plug.in/ns/ext/state#> .
+<> a pset:Preset ;
+  lv2:appliesTo <$uri> ;
+  state:state [ <$uri:StateString> "$("$state_host" --chunk "$work/dry.xml")" ] .
+TTL
+cat > "$work/saved/manifest.ttl" << TTL
+@prefix lv2: <http://lv2plug.in/ns/lv2core#> .
+@prefix pset: <http://lv2plug.in/ns/ext/presets#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+<state.ttl> a pset:Preset ; lv2:appliesTo <$uri> ; rdfs:seeAlso <state.ttl> .
+TTL
+play_through_jalv "saved state" -l "$work/saved"
 echo "PASS"
