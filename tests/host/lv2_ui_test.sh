@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Opens the LV2 plug-in with its editor in jalv.gtk3, a real LV2 host with a GTK window, on a
 # virtual X display under a private JACK server (dummy driver): the host must embed the editor
-# at 640 x 480 and show it drawn (a few known pixels), and quit cleanly when asked to.
+# at 640 x 480 and show it drawn (a few known pixels); a point added to a line and a dial turned
+# in the editor must each tell the host that the plug-in's state changed (state:StateChanged on
+# the plug-in's output, which jalv dumps); and the host must quit cleanly when asked to.
 # The screenshot is kept for people to look at.
 # Usage: lv2_ui_test.sh LV2_BUNDLE_PARENT_DIR SCREENSHOT_PNG
 set -euo pipefail
@@ -17,7 +19,7 @@ work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 start_private_jack "$work"
 
-HOME="$work" timeout 50 jalv.gtk3 "$uri" > "$work/jalv.log" 2>&1 &
+HOME="$work" timeout 50 stdbuf -oL jalv.gtk3 -d "$uri" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
 started+=("$jalv_pid")
 
@@ -35,6 +37,22 @@ read -r width height < <(identify -format '%w %h\n' "$shot")
 echo "jalv.gtk3 window: ${width}x${height}, saved to $shot"
 [ "$width" = 640 ] && [ "$height" -ge 480 ] || fail "the host's window is ${width}x${height}"
 check_editor_pixels "$shot" 0 $((height - 480))
+
+# Edits in the window: the host hears that the state changed, after each one.
+state_changes() { grep -c 'state#StateChanged' "$work/jalv.log" || true; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+top=$((Y + HEIGHT - 480))
+before=$(state_changes)
+xdotool mousemove $((X + 350)) $((top + 160)) click --repeat 2 --delay 80 1 # a point on the position line
+sleep 1.5
+after_line=$(state_changes)
+xdotool mousemove $((X + 77)) $((top + 425)) mousedown 1 mousemove_relative 0 -30 sleep 0.2 mousemove_relative 0 -30 \
+  mouseup 1 # the Grain Length dial
+sleep 1.5
+after_dial=$(state_changes)
+echo "state changes the host heard: $before at first, $after_line after a line edit, $after_dial after a dial turn"
+[ "$after_line" -gt "$before" ] || fail "a line edit in the window did not tell the host"
+[ "$after_dial" -gt "$after_line" ] || fail "a dial turned in the window did not tell the host"
 
 # jalv quits on SIGTERM through its own handler, closing the editor and the plug-in.
 kill -TERM "$jalv_pid"
