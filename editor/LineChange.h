@@ -20,12 +20,14 @@ public:
     bool perform() override
     {
         model.replacePoints (after);
+        model.noteUserEdit();
         return true;
     }
 
     bool undo() override
     {
         model.replacePoints (before);
+        model.noteUserEdit();
         return true;
     }
 

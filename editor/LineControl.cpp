@@ -2,6 +2,7 @@
 
 #include "editor/LineChange.h"
 #include "modulation/LineIds.h"
+#include "modulation/LineRules.h"
 #include "modulation/TimelineGrid.h"
 #include "modulation/TimelineText.h"
 
@@ -227,11 +228,9 @@ void LineControl::mouseDown (const juce::MouseEvent& e)
     }
     {
         const ValueTreeControl::ScopedEdit edit (model.getEditLock());
-        if (editHistory != nullptr)
-        {
-            pointsAtPress = model.tree.createCopy();
-            pressMark = editHistory->begin();
-        }
+        pointsAtPress = model.tree.createCopy();
+        pressReplacements = model.getReplacements();
+        pressMark = editHistory != nullptr ? editHistory->begin() : 0;
         if (! pressPoint (e) && ! pressSegment (e) && e.getNumberOfClicks() == 2)
             addPointAt (e);
     }
@@ -382,11 +381,12 @@ bool LineControl::editsAmount (const juce::ModifierKeys& mods) const
 void LineControl::dragAmount (float speed, int deltaY, juce::Point<float>& labelPoint)
 {
     const juce::Identifier amount = amountId();
-    const float low = amount == lineIds::random ? 0.0f : -1.0f;
+    const auto range = lineRules::amountRange (amount);
     const float change = speed * static_cast<float> (deltaY) / drawHeight;
     auto adjust = [&] (juce::ValueTree point)
     {
-        const float value = juce::jlimit (low, 1.0f, readNumber (point, amount) - change);
+        const float value =
+            juce::jlimit (static_cast<float> (range.low), static_cast<float> (range.high), readNumber (point, amount) - change);
         writeNumber (point, amount, value);
         return value;
     };
@@ -413,7 +413,8 @@ void LineControl::dragPosition (float speed, juce::Point<int> delta, bool toSemi
     {
         const int outerLeft = holdingSegment ? heldIndex - 2 : heldIndex - 1;
         const float shift = holdingSegment ? segmentOffset.x : 0.0f;
-        const float leftLimit = (outerLeft >= 0 ? readNumber (model.tree.getChild (outerLeft), lineIds::x) : 0.0f) + shift;
+        const float outerLeftX = outerLeft >= 0 ? readNumber (model.tree.getChild (outerLeft), lineIds::x) : 0.0f;
+        const float leftLimit = outerLeftX + shift;
         const float rightLimit = heldIndex + 1 < numPoints ? readNumber (model.tree.getChild (heldIndex + 1), lineIds::x) : 1.0f;
 
         // heldX keeps the unsnapped x, so a slow drag still leaves a tick; a snapped point still
@@ -421,8 +422,9 @@ void LineControl::dragPosition (float speed, juce::Point<int> delta, bool toSemi
         heldX = limit (leftLimit, rightLimit, heldX + speed * static_cast<float> (delta.x) / drawWidth);
         x = toTicks ? limit (leftLimit, rightLimit, snapToTicks (heldX)) : heldX;
         writeNumber (held, lineIds::x, x);
+        // (x + offset) - offset can round below x: the point before stays right of its neighbour.
         if (holdingSegment)
-            writeNumber (before, lineIds::x, x - segmentOffset.x);
+            writeNumber (before, lineIds::x, std::max (outerLeftX, x - segmentOffset.x));
     }
 
     // heldY keeps the unsnapped value, so slow drags still reach the next semitone.
@@ -505,17 +507,20 @@ void LineControl::endPress()
 
 void LineControl::finishStep()
 {
-    if (editHistory == nullptr || ! pointsAtPress.isValid())
+    if (! pointsAtPress.isValid())
         return;
     const juce::ValueTree before = std::exchange (pointsAtPress, {});
     juce::ValueTree after;
     {
+        // A line replaced under the press (a restore) keeps nothing of the press to record.
         const ValueTreeControl::ScopedEdit edit (model.getEditLock());
-        if (model.tree.isEquivalentTo (before))
+        if (model.getReplacements() != pressReplacements || model.tree.isEquivalentTo (before))
             return;
         after = model.tree.createCopy();
     }
-    editHistory->record (std::make_unique<LineChange> (model, before, after), pressMark);
+    if (editHistory != nullptr)
+        editHistory->record (std::make_unique<LineChange> (model, before, after), pressMark);
+    model.noteUserEdit();
 }
 
 void LineControl::applyPoints (const juce::ValueTree& points) { replaceLine (model.copyPoints(), points); }
@@ -523,7 +528,10 @@ void LineControl::applyPoints (const juce::ValueTree& points) { replaceLine (mod
 void LineControl::replaceLine (const juce::ValueTree& before, const juce::ValueTree& after)
 {
     if (editHistory == nullptr)
+    {
         model.replacePoints (after);
+        model.noteUserEdit();
+    }
     else
         editHistory->perform (std::make_unique<LineChange> (model, before, after.createCopy()));
 }
@@ -577,9 +585,12 @@ void LineControl::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void LineControl::dropHoldIfStale()
 {
-    // A restore from elsewhere can take away the point being held.
+    // A restore on any thread replaces the points the press holds: the press is over, and the
+    // rest of the drag moves nothing. An edit from another window can take the held point away.
+    if (model.getReplacements() != pressReplacements)
+        pointsAtPress = {};
     const int numPoints = model.tree.getNumChildren();
-    if (heldIndex >= numPoints || (holdingSegment && heldIndex < 1))
+    if (! pointsAtPress.isValid() || heldIndex >= numPoints || (holdingSegment && heldIndex < 1))
     {
         heldIndex = -1;
         holdingSegment = false;

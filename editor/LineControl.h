@@ -139,7 +139,8 @@ private:
     TorvaneAudioProcessor& processor;
     ValueTreeControl& model;
     EditHistory* editHistory = nullptr;
-    juce::ValueTree pointsAtPress; // the line as the current press found it
+    juce::ValueTree pointsAtPress;       // the line as the current press found it
+    std::uint32_t pressReplacements = 0; // the line's replacement count when the press began
     EditHistory::Mark pressMark = 0;
     LineClipboard* clipboard = nullptr;
     juce::Random randomLevels; // the shape menu's random steps; the engine's source is the audio thread's

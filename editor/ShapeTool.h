@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/LineShapes.h"
+#include "modulation/LineShapes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

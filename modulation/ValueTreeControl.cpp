@@ -1,20 +1,15 @@
 #include "modulation/ValueTreeControl.h"
 
 #include "modulation/LineIds.h"
+#include "modulation/LineRules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace torvane
 {
 namespace
 {
-    // Numbers are stored as doubles and read back as floats; a missing property reads as 0.
-    float readNumber (const juce::ValueTree& point, const juce::Identifier& name)
-    {
-        const juce::var* stored = point.getPropertyPointer (name);
-        return stored != nullptr ? static_cast<float> (static_cast<double> (*stored)) : 0.0f;
-    }
-
     float interpolate (float left, float right, float u) noexcept { return left + (right - left) * u; }
 } // namespace
 
@@ -39,18 +34,44 @@ ValueTreeControl::ValueTreeControl (const juce::Identifier& type) : tree (type)
 
 ValueTreeControl::~ValueTreeControl() { tree.removeListener (this); }
 
+ValueTreeControl::ScopedEdit::ScopedEdit (const EditLock& editLock) noexcept : lock (const_cast<EditLock&> (editLock))
+{
+    lock.section.enter();
+    ++lock.owner.editDepth;
+}
+
+ValueTreeControl::ScopedEdit::~ScopedEdit()
+{
+    auto& line = lock.owner;
+    if (--line.editDepth == 0 && std::exchange (line.changedInEdit, false))
+        line.rebuildSnapshot();
+    lock.section.exit();
+}
+
+void ValueTreeControl::addUserEditListener (UserEditListener* listener)
+{
+    if (std::find (userEditListeners.begin(), userEditListeners.end(), listener) == userEditListeners.end())
+        userEditListeners.push_back (listener);
+}
+
+void ValueTreeControl::removeUserEditListener (UserEditListener* listener)
+{
+    userEditListeners.erase (std::remove (userEditListeners.begin(), userEditListeners.end(), listener), userEditListeners.end());
+}
+
+void ValueTreeControl::noteUserEdit()
+{
+    // A listener may remove itself while it hears: walk a copy.
+    const auto listeners = userEditListeners;
+    for (auto* listener : listeners)
+        listener->lineEditedByUser (*this);
+}
+
 juce::ValueTree ValueTreeControl::createPoint (float x, float y, float offset, float randomAmount, float lfo1, float lfo2,
                                                bool lockX)
 {
-    juce::ValueTree point (lineIds::point);
-    point.setProperty (lineIds::x, static_cast<double> (x), nullptr);
-    point.setProperty (lineIds::y, static_cast<double> (y), nullptr);
-    point.setProperty (lineIds::offset, static_cast<double> (offset), nullptr);
-    point.setProperty (lineIds::random, static_cast<double> (randomAmount), nullptr);
-    point.setProperty (lineIds::lfo1, static_cast<double> (lfo1), nullptr);
-    point.setProperty (lineIds::lfo2, static_cast<double> (lfo2), nullptr);
-    point.setProperty (lineIds::lockX, lockX, nullptr);
-    return point;
+    using N = double;
+    return lineRules::write ({N (x), N (y), N (offset), N (randomAmount), N (lfo1), N (lfo2), lockX});
 }
 
 juce::ValueTree ValueTreeControl::copyPoints() const
@@ -74,37 +95,38 @@ void ValueTreeControl::replacePoints (const juce::ValueTree& points)
     // The line's own tree would be emptied before it is copied.
     const ScopedEdit edit (editLock);
     const juce::ValueTree source = points == tree ? points.createCopy() : points;
-    {
-        const juce::ScopedValueSetter<bool> oneEdit (rebuildDeferred, true);
-        tree.removeAllChildren (nullptr);
-        for (int i = 0; i < std::min (source.getNumChildren(), maxPoints); ++i)
-            tree.appendChild (source.getChild (i).createCopy(), nullptr);
-    }
-    rebuildSnapshot();
+    ++replacements;
+    tree.removeAllChildren (nullptr);
+    for (int i = 0; i < std::min (source.getNumChildren(), maxPoints); ++i)
+        tree.appendChild (source.getChild (i).createCopy(), nullptr);
+    changedInEdit = true; // an empty line replaced by an empty one still ends the presses
+}
+
+void ValueTreeControl::treeChanged()
+{
+    // Inside an edit the snapshot waits for its end; a change made without one (code that edits
+    // the tree directly) is published at once.
+    if (editDepth > 0)
+        changedInEdit = true;
+    else
+        rebuildSnapshot();
 }
 
 void ValueTreeControl::rebuildSnapshot()
 {
-    if (rebuildDeferred)
-        return;
-
     LineSnapshot& snapshot = snapshots.beginWrite();
     snapshot.numPoints = std::min (tree.getNumChildren(), maxPoints);
 
     for (int i = 0; i < snapshot.numPoints; ++i)
     {
-        const juce::ValueTree child = tree.getChild (i);
-        LinePoint& point = snapshot.points[static_cast<std::size_t> (i)];
-        point.x = readNumber (child, lineIds::x);
-        point.y = readNumber (child, lineIds::y);
-        point.offset = readNumber (child, lineIds::offset);
-        point.random = readNumber (child, lineIds::random);
-        point.lfo1 = readNumber (child, lineIds::lfo1);
-        point.lfo2 = readNumber (child, lineIds::lfo2);
-        point.lockX = static_cast<bool> (child.getProperty (lineIds::lockX, false));
+        const PointRecord p = lineRules::read (tree.getChild (i));
+        using F = float;
+        snapshot.points[static_cast<std::size_t> (i)] = {F (p.x),    F (p.y),    F (p.offset), F (p.random),
+                                                         F (p.lfo1), F (p.lfo2), p.lockX};
     }
 
     snapshots.publish();
+    ++snapshotsPublished;
     sendChangeMessage();
 }
 

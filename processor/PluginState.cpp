@@ -1,10 +1,8 @@
 #include "processor/PluginState.h"
 
-#include "modulation/LineIds.h"
+#include "modulation/LineRules.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace torvane::pluginState
 {
@@ -25,12 +23,6 @@ namespace
         const double number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
         return std::isfinite (number) ? number : fallback;
     }
-
-    struct PointValues
-    {
-        double x, y, offset, random, lfo1, lfo2;
-        bool lockX;
-    };
 } // namespace
 
 juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize)
@@ -61,52 +53,9 @@ juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const L
 
 juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifier& type)
 {
-    if (! saved.isValid())
-        return {};
-
-    std::vector<PointValues> points;
-    for (const auto& child : saved)
-    {
-        if (! child.hasType (lineIds::point))
-            continue;
-        auto read = [&] (const juce::Identifier& name, double low, double high)
-        { return juce::jlimit (low, high, finiteOr (child.getProperty (name), 0.0)); };
-        points.push_back ({read (lineIds::x, 0.0, 1.0), read (lineIds::y, 0.0, 1.0), read (lineIds::offset, -1.0, 1.0),
-                           read (lineIds::random, 0.0, 1.0), read (lineIds::lfo1, -1.0, 1.0), read (lineIds::lfo2, -1.0, 1.0),
-                           static_cast<bool> (finiteOr (child.getProperty (lineIds::lockX), 0.0) != 0.0)});
-    }
-    if (points.size() < 2)
-        return {};
-
-    std::stable_sort (points.begin(), points.end(), [] (const PointValues& a, const PointValues& b) { return a.x < b.x; });
-    const auto cap = static_cast<size_t> (ValueTreeControl::maxPoints);
-    if (points.size() > cap)
-    {
-        const auto last = points.back();
-        points.resize (cap - 1);
-        points.push_back (last);
-    }
-    // The ends are locked at the timeline's ends: a line must cover the whole timeline, or it
-    // would hold its end value over a stretch where the user cannot reach the locked point.
-    points.front().lockX = true;
-    points.front().x = 0.0;
-    points.back().lockX = true;
-    points.back().x = 1.0;
-
-    juce::ValueTree line (type);
-    for (const auto& p : points)
-    {
-        juce::ValueTree point (lineIds::point);
-        point.setProperty (lineIds::x, p.x, nullptr);
-        point.setProperty (lineIds::y, p.y, nullptr);
-        point.setProperty (lineIds::offset, p.offset, nullptr);
-        point.setProperty (lineIds::random, p.random, nullptr);
-        point.setProperty (lineIds::lfo1, p.lfo1, nullptr);
-        point.setProperty (lineIds::lfo2, p.lfo2, nullptr);
-        point.setProperty (lineIds::lockX, p.lockX, nullptr);
-        line.appendChild (point, nullptr);
-    }
-    return line;
+    // A saved line without a point is no line: the default takes its place.
+    const auto points = lineRules::readAll (saved);
+    return points.empty() ? juce::ValueTree() : lineRules::valid (type, points);
 }
 
 std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,

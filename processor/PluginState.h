@@ -43,9 +43,8 @@ namespace pluginState
     std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
                                       const Lines& lines);
 
-    // Validated line points, for a line of the given type: finite, within range, sorted by x,
-    // end points locked at x 0 and 1, at least two points and at most the line's cap. An invalid tree
-    // when nothing usable remains.
+    // Validated line points, for a line of the given type (lineRules::valid). An invalid tree
+    // when the saved line holds no point.
     juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifier& type);
 } // namespace pluginState
 } // namespace torvane

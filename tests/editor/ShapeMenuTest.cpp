@@ -4,7 +4,7 @@
 #include "EditorMouse.h"
 #include "Pictures.h"
 #include "TestLines.h"
-#include "editor/LineShapes.h"
+#include "modulation/LineShapes.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "modulation/LineDefaults.h"
 #include "modulation/LineIds.h"

@@ -1,6 +1,7 @@
 #include "tools/render/LineAssignment.h"
 
 #include "modulation/LineIds.h"
+#include "modulation/LineRules.h"
 #include "tools/render/RenderError.h"
 
 #include <charconv>
@@ -61,19 +62,23 @@ void setLineFromText (const EngineView& engine, const juce::String& name, const 
         const auto fields = juce::StringArray::fromTokens (pointTexts[i], ":", "");
         if (fields.size() < 2)
             refuse (name, "a point is x:y, not '" + pointTexts[i] + "'");
-        const float x = numberIn (name, "x", fields[0], 0.0f, 1.0f);
-        const float y = numberIn (name, "y", fields[1], 0.0f, 1.0f);
-        float amounts[4] {}; // offset, random, lfo1, lfo2
-        const char* amountNames[] {"offset", "random", "lfo1", "lfo2"};
+        auto inRange = [&] (const char* what, const juce::String& field, lineRules::Range range)
+        { return numberIn (name, what, field, static_cast<float> (range.low), static_cast<float> (range.high)); };
+        const float x = inRange ("x", fields[0], lineRules::xRange);
+        const float y = inRange ("y", fields[1], lineRules::yRange);
+        float amounts[4] {}; // in the order of lineRules::amountIds
+        const auto& amountIds = lineRules::amountIds();
         for (int f = 2; f < fields.size(); ++f)
         {
             const auto key = fields[f].upToFirstOccurrenceOf ("=", false, false).trim();
-            int a = 0;
-            while (a < 4 && key != amountNames[a])
+            size_t a = 0;
+            while (a < amountIds.size() && key != amountIds[a].toString())
                 ++a;
-            if (a == 4 || ! fields[f].contains ("="))
+            if (a == amountIds.size() || ! fields[f].contains ("="))
                 refuse (name, "a point's amounts are offset=, random=, lfo1= and lfo2=, not '" + fields[f] + "'");
-            amounts[a] = numberIn (name, key, fields[f].fromFirstOccurrenceOf ("=", false, false), a == 1 ? 0.0f : -1.0f, 1.0f);
+            const auto range = lineRules::amountRange (amountIds[a]);
+            amounts[a] = numberIn (name, key, fields[f].fromFirstOccurrenceOf ("=", false, false), static_cast<float> (range.low),
+                                   static_cast<float> (range.high));
         }
 
         const bool first = i == 0, last = i == pointTexts.size() - 1;
@@ -88,7 +93,7 @@ void setLineFromText (const EngineView& engine, const juce::String& name, const 
                             nullptr);
     }
 
-    const ValueTreeControl::ScopedEdit edit (line.getEditLock());
-    line.replacePoints (points);
+    // The checks above refuse what the line rule would quietly mend; the rule still has the last word.
+    line.replacePoints (lineRules::valid (points));
 }
 } // namespace torvane::render

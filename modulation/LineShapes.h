@@ -7,10 +7,9 @@
 
 namespace torvane
 {
-// Whole-line edits of the line editor's menu, as functions from a line's point tree to a new
-// one. Every result is a valid line: points in ascending x, the first at x 0 and the last at
-// x 1, those two locked and no other, y within 0..1, amounts within their ranges, at most the
-// line's point cap. The result keeps the given line's tree type.
+// Whole-line edits (the line editor's menu), as functions from a line's point tree to a new
+// one. Every result is a valid line (lineRules::valid); a locked inner point stays locked. The
+// result keeps the given line's tree type.
 //
 // Numbers are worked in doubles, so flipping twice gives back the very same line.
 namespace lineShapes
@@ -48,8 +47,5 @@ namespace lineShapes
     // spread takes no random amount. Pasted onto the pitch line from another property, values
     // move to the nearest semitone; from the pitch line itself the copy is exact.
     juce::ValueTree pasted (const juce::ValueTree& copied, const LineKind& kind);
-
-    // The points made valid as above; an empty line becomes the default line of its type.
-    juce::ValueTree valid (const juce::ValueTree& line);
 } // namespace lineShapes
 } // namespace torvane
