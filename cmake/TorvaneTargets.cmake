@@ -47,7 +47,13 @@ set(torvane_shell_sources
   ${PROJECT_SOURCE_DIR}/processor/Parameters.cpp
   ${PROJECT_SOURCE_DIR}/processor/ParameterText.cpp
   ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp
-  ${PROJECT_SOURCE_DIR}/processor/StateReader.cpp)
+  ${PROJECT_SOURCE_DIR}/processor/StateReader.cpp
+  # Audio files read with every header checked (the renderer's inputs, files loaded into the history).
+  ${PROJECT_SOURCE_DIR}/processor/AudioFileReader.cpp
+  ${PROJECT_SOURCE_DIR}/processor/FlacFrames.cpp
+  ${PROJECT_SOURCE_DIR}/processor/PcmFileHeader.cpp
+  ${PROJECT_SOURCE_DIR}/processor/PcmFileReader.cpp
+  ${PROJECT_SOURCE_DIR}/processor/RegularFile.cpp)
 file(GLOB torvane_engine_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/processor/*.cpp
   ${PROJECT_SOURCE_DIR}/modulation/*.cpp)

@@ -2,6 +2,7 @@
 
 #include "modulation/LineDefaults.h"
 #include "modulation/LineIds.h"
+#include "modulation/SavedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +11,10 @@ namespace torvane::lineRules
 {
 namespace
 {
-    double finiteOrZero (const juce::var& value)
-    {
-        if (! (value.isDouble() || value.isInt() || value.isInt64() || value.isBool() || value.isString()))
-            return 0.0;
-        const double number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
-        return std::isfinite (number) ? number : 0.0;
-    }
-
     double number (const juce::ValueTree& point, const juce::Identifier& name)
     {
         const juce::var* stored = point.getPropertyPointer (name);
-        return stored != nullptr ? finiteOrZero (*stored) : 0.0;
+        return stored != nullptr ? savedNumber (*stored).value_or (0.0) : 0.0;
     }
 } // namespace
 

@@ -28,7 +28,7 @@ Range amountRange (const juce::Identifier& amount);
 const std::array<juce::Identifier, 4>& amountIds();
 
 // A stored point as numbers: a missing, unreadable or non-finite number reads as 0 (text, as a
-// hand-edited state holds it, is read as a number).
+// hand-edited state holds it, is read as a number when all of it is one: SavedNumber.h).
 PointRecord read (const juce::ValueTree& point);
 std::vector<PointRecord> readAll (const juce::ValueTree& line); // its "point" children only
 

@@ -1,6 +1,7 @@
 #include "processor/PluginState.h"
 
 #include "modulation/LineRules.h"
+#include "modulation/SavedNumber.h"
 
 #include <cmath>
 
@@ -16,13 +17,7 @@ namespace
     const juce::Identifier editorWidthId {"editorWidth"};
     const juce::Identifier editorHeightId {"editorHeight"};
 
-    double finiteOr (const juce::var& value, double fallback)
-    {
-        if (! (value.isDouble() || value.isInt() || value.isInt64() || value.isBool() || value.isString()))
-            return fallback;
-        const double number = value.isString() ? value.toString().getDoubleValue() : static_cast<double> (value);
-        return std::isfinite (number) ? number : fallback;
-    }
+    double finiteOr (const juce::var& value, double fallback) { return savedNumber (value).value_or (fallback); }
 } // namespace
 
 juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize)
@@ -59,15 +54,26 @@ juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifi
 }
 
 std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
-                                  const Lines& lines)
+                                  const Lines& lines, juce::String* refusal)
 {
-    if (! saved.hasType (parameters.state.getType()))
+    auto refuse = [refusal] (const juce::String& why) -> std::optional<Restored>
+    {
+        if (refusal != nullptr)
+            *refusal = why;
         return std::nullopt;
+    };
+    if (! saved.hasType (parameters.state.getType()))
+        return refuse ("its root element is <" + (saved.isValid() ? saved.getType().toString() : juce::String()) + ">, not <" +
+                       parameters.state.getType().toString() + ">");
     if (saved.hasProperty (versionId))
     {
+        const auto text = saved.getProperty (versionId).toString();
         const double version = finiteOr (saved.getProperty (versionId), -1.0);
-        if (version < 1.0 || version > currentVersion)
-            return std::nullopt;
+        if (version > currentVersion)
+            return refuse ("it was saved by a later version of Torvane (state version " + text + "; this one reads up to " +
+                           juce::String (currentVersion) + ")");
+        if (version < 1.0 || version != std::floor (version))
+            return refuse ("its version '" + text + "' is not a state version");
     }
 
     Restored restored;
@@ -107,7 +113,7 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
 
     // A tree that names none of our parameters and holds no lines is not a state of ours.
     if (found == 0 && ! savedLines.isValid())
-        return std::nullopt;
+        return refuse ("it names none of Torvane's parameters and holds no lines");
     return restored;
 }
 } // namespace torvane::pluginState

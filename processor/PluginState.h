@@ -39,9 +39,11 @@ namespace pluginState
         EditorSize editorSize;
     };
 
-    // A checked copy of a saved state, or nothing if the data cannot be taken as one.
+    // A checked copy of a saved state, or nothing if the data cannot be taken as one (and then,
+    // in refusal, why: "it was saved by a later version ..."). A value that is not a number is
+    // read as if it were missing: a parameter gets its default, a point's property 0.
     std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
-                                      const Lines& lines);
+                                      const Lines& lines, juce::String* refusal = nullptr);
 
     // Validated line points, for a line of the given type (lineRules::valid). An invalid tree
     // when the saved line holds no point.

@@ -81,17 +81,22 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
+
+juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     // Nothing changes unless the whole state could be read and checked. Hosts hand back the
     // binary wrapping; the Standalone's "Load a saved state" hands over a file as it is, which
     // may also be a readable XML preset.
     const auto saved = data != nullptr && sizeInBytes > 0
                            ? stateReader::fromBinaryOrText (data, static_cast<size_t> (sizeInBytes))
-                           : stateReader::Result {};
-    const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines());
+                           : stateReader::Result {{}, "it is empty"};
+    if (! saved.tree.isValid())
+        return "it is not well-formed XML (" + saved.error + ")";
+    juce::String refusal;
+    const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines(), &refusal);
     if (! restored.has_value())
-        return;
+        return refusal;
 
     // A restore is not an edit: the host asked for it and knows.
     const HostStateNotifier::ScopedRestore restoring (hostNotifier);
@@ -101,6 +106,7 @@ void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
     engineView.noteStateRestored();
+    return {};
 }
 } // namespace torvane
 

@@ -41,6 +41,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // As setStateInformation, and says why a state was refused ("it was saved by a later
+    // version ..."), or nothing when it was restored.
+    juce::String restoreState (const void* data, int sizeInBytes);
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Granulator& getGranulator() noexcept { return granulator; }

@@ -140,9 +140,52 @@ TEST_F (StateFixture, dataThatIsNotAStateOfOursChangesNothing)
     processor.setStateInformation (valid.getData(), -5);
     for (const auto& data : hostile)
     {
+        EXPECT_TRUE (processor.restoreState (data.getData(), static_cast<int> (data.getSize())).isNotEmpty());
         processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
         ASSERT_EQ (saveState (processor), before) << data.toString().substring (0, 60);
     }
+}
+
+// A value that is not wholly a number reads as a missing one, however it is written: the
+// parameter's default, a point's property 0. ("0,9" and "0.9abc" once read as 0 and 0.9.)
+TEST_F (StateFixture, aValueThatIsNotANumberReadsAsMissing)
+{
+    auto* grainLength = processor.getValueTreeState().getParameter ("grainLength");
+    for (const juce::String text : {"", "0,9", "0x10", "NaN", "0.9abc", "inf", "--1", "1e999"})
+    {
+        grainLength->setValueNotifyingHost (0.9f);
+        const auto data = binaryOf (R"(<savedParameters version="1"><PARAM id="grainLength" value=")" + text +
+                                    R"("/><lines><pitch><point x="0" y="0.5"/><point x="1" y=")" + text + R"(" lfo1=")" + text +
+                                    R"("/></pitch></lines></savedParameters>)");
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        EXPECT_EQ (grainLength->getValue(), grainLength->getDefaultValue()) << "'" << text << "'";
+        const auto last = engine().pitchLine.tree.getChild (1);
+        EXPECT_EQ (static_cast<double> (last[lineIds::y]), 0.0) << "'" << text << "'";
+        EXPECT_EQ (static_cast<double> (last[lineIds::lfo1]), 0.0) << "'" << text << "'";
+    }
+}
+
+// A refused state says why, so that a tool that loads a state file can say it too.
+TEST_F (StateFixture, aRefusedStateSaysWhy)
+{
+    const std::pair<const char*, const char*> cases[] {
+        {R"(<savedParameters version="2"><PARAM id="dryGain" value="1"/></savedParameters>)",
+         "it was saved by a later version of Torvane (state version 2; this one reads up to 1)"},
+        {R"(<savedParameters version=""><PARAM id="dryGain" value="1"/></savedParameters>)",
+         "its version '' is not a state version"},
+        {R"(<savedParameters version="1.5"><PARAM id="dryGain" value="1"/></savedParameters>)",
+         "it was saved by a later version of Torvane (state version 1.5;"},
+        {R"(<savedParameters/>)", "it names none of Torvane's parameters and holds no lines"},
+        {R"(<someOtherPlugin version="1"/>)", "its root element is <someOtherPlugin>, not <savedParameters>"},
+        {R"(<savedParameters><a>)", "it is not well-formed XML ("},
+    };
+    for (const auto& [xml, reason] : cases)
+    {
+        const auto data = binaryOf (xml);
+        EXPECT_TRUE (processor.restoreState (data.getData(), static_cast<int> (data.getSize())).startsWith (reason)) << xml;
+    }
+    const auto good = binaryOf (R"(<savedParameters version="1"><PARAM id="dryGain" value="0.5"/></savedParameters>)");
+    EXPECT_EQ (processor.restoreState (good.getData(), static_cast<int> (good.getSize())), juce::String());
 }
 
 TEST_F (StateFixture, everyValueIsBroughtIntoRangeAndEveryLineIntoShape)

@@ -397,7 +397,7 @@ hostile_case() {
   rm -rf hostile && mkdir hostile
   # shellcheck disable=SC2086
   # An explicit -o in the case comes later on the command line, so it wins over hostile/out.wav.
-  timeout 20 "$render" -o hostile/out.wav $args > out.txt 2> err.txt
+  timeout -k 5 20 "$render" -o hostile/out.wav $args > out.txt 2> err.txt
   code=$?
   [ "$code" = "$want_code" ] || { echo "  [$args] exit $code, expected $want_code: $(cat err.txt)"; return 1; }
   [ "$(wc -l < err.txt)" = 1 ] && grep -qF -- "$want_words" err.txt \
@@ -410,6 +410,179 @@ for case in "${hostile_cases[@]}"; do
   IFS='|' read -r args code words <<< "$case"
   check "hostile input [$args]" hostile_case "$args" "$code" "$words"
 done
+
+# --- every input format gets the same checks: damaged headers, lying lengths, FLAC streams ------
+be32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)))"; }
+offset_of() { grep -obUaF "$2" "$1" | head -n 1 | cut -d: -f1; } # FILE ID: where the chunk ID first appears
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+# A FLAC's STREAMINFO total: the low 4 bits of byte 21 and bytes 22..25.
+flac_claims() { # FILE TOTAL
+  printf "$(printf '\\x%02x' $(($(byte_at "$1" 21) & 0xf0 | ($2 >> 32 & 15))))" | patch_bytes "$1" 21
+  be32 $(($2 & 0xffffffff)) | patch_bytes "$1" 22
+}
+sx -n -r 22050 -c 1 -b 16 one_second.flac synth 1 sine 440 gain -6
+head -c 42 one_second.flac > header_only.flac && printf '\x80' | patch_bytes header_only.flac 4 && flac_claims header_only.flac 1000000000
+cp one_second.flac claims_600s.flac && flac_claims claims_600s.flac $((22050 * 600))
+head -c $(($(stat -c %s one_second.flac) / 2)) one_second.flac > truncated.flac
+cp one_second.flac corrupt.flac && head -c 64 /dev/zero | tr '\0' '\132' | patch_bytes corrupt.flac $(($(stat -c %s one_second.flac) / 2))
+cp two.wav no_data.wav && printf 'junk' | patch_bytes no_data.wav 36
+cp two.wav huge_fmt.wav && le32 $((0xfffffff0)) | patch_bytes huge_fmt.wav 16
+cp two.wav many_channels.wav && printf '\xff\xff' | patch_bytes many_channels.wav 22
+comm=$(offset_of stereo.aiff COMM)
+cp stereo.aiff minus_one_channels.aiff && printf '\xff\xff' | patch_bytes minus_one_channels.aiff $((comm + 8))
+cp stereo.aiff all_frames.aiff && be32 $((0xffffffff)) | patch_bytes all_frames.aiff $((comm + 10))
+
+format_cases=(
+  "header_only.flac|1|it holds 0 sample frames but its header claims 1000000000"
+  "claims_600s.flac|1|it holds 22050 sample frames but its header claims 13230000"
+  "truncated.flac|1|sample frames"
+  "corrupt.flac|1|FLAC decoding error"
+  "no_data.wav|1|it has no data chunk"
+  "huge_fmt.wav|1|its 'fmt ' chunk claims 4294967280 bytes"
+  "many_channels.wav|1|its header gives 65535 channels"
+  "minus_one_channels.aiff|1|its header gives -1 channels"
+  "all_frames.aiff|1|it holds 13230 sample frames but its header claims 4294967295"
+)
+for case in "${format_cases[@]}"; do
+  IFS='|' read -r args code words <<< "$case"
+  check "damaged input [$args]" hostile_case "$args" "$code" "$words"
+done
+
+# The format is read from the content, not the name: each renders to its length plus the tail.
+sx -n -r 44100 -c 1 -b 16 sox_named.aifc synth 0.2 sine 300 gain -6
+sx -n -r 44100 -c 1 -b 64 -e floating-point double.wav synth 0.2 sine 300 gain -6
+cp two.wav riff.wave && cp two.wav no_extension && cp one_second.flac short_name.fla
+content_cases=("sox_named.aifc|8820" "double.wav|8820" "riff.wave|88200" "no_extension|88200" "short_name.fla|22050")
+content_case() {
+  "$render" "$1" --tail 0 --seed 1 -o named/out.wav > out.txt 2> err.txt || { echo "  [$1] $(cat err.txt)"; return 1; }
+  [ "$(soxi -V1 -s named/out.wav)" = "$2" ] || { echo "  [$1] $(soxi -V1 -s named/out.wav) samples, not $2"; return 1; }
+  above "$(peak named/out.wav)" 0.01 || { echo "  [$1] output is silent"; return 1; }
+}
+for case in "${content_cases[@]}"; do
+  IFS='|' read -r input samples <<< "$case"
+  check "read by content [$input]" content_case "$input" "$samples"
+done
+
+# NaN and infinite input samples never reach the output; the render says how many there were.
+non_finite_input_is_silenced() {
+  sx -n -r 44100 -c 1 -b 32 -e floating-point nan.wav synth 0.5 sine 300 gain -6
+  local data
+  data=$(offset_of nan.wav data)
+  for frame in 1000 1001 5000; do printf '\x00\x00\xc0\x7f' | patch_bytes nan.wav $((data + 8 + 4 * frame)); done
+  printf '\x00\x00\x80\x7f' | patch_bytes nan.wav $((data + 8 + 4 * 7000))
+  "$render" nan.wav --tail 0.2 --seed 2 --set dryGain=0dB -o nan/out.wav > out.txt 2> err.txt || { echo "  $(cat err.txt)"; return 1; }
+  grep -q "^note: the input holds 4 samples that are not finite numbers (NaN or infinite), read as silence; the first is at sample frame 1000 (0.023 s) on channel 1$" out.txt \
+    || { echo "  said: $(cat out.txt)"; return 1; }
+  grep -q "peak -[0-9.]* dBFS)$" out.txt || { echo "  the summary's peak: $(grep wrote out.txt)"; return 1; }
+  below "$(peak nan/out.wav)" 1 || { echo "  the output is not finite"; return 1; }
+}
+check "NaN and infinite input samples are read as silence and reported" non_finite_input_is_silenced
+
+# --- what is not a regular file: refused before it is opened, never replaced --------------------
+mkfifo fifo.wav fifo.state fifo_out.wav
+ln -sf two.wav link_to_input.wav
+cp two.wav a.wav && mkdir -p batchlink && cp two.wav batchlink/a.wav && ln -sf batchlink/a.wav b.wav
+echo "keep" > link_target.wav && ln -sf link_target.wav link_out.wav
+special_cases=(
+  "fifo.wav|1|cannot read '$work/fifo.wav': it is a FIFO (named pipe), not a file"
+  "two.wav --state fifo.state|1|cannot read the state file '$work/fifo.state': it is a FIFO (named pipe), not a file"
+  "two.wav --state /dev/zero|1|cannot read the state file '/dev/zero': it is a device, not a file"
+  "two.wav --state /dev/urandom|1|cannot read the state file '/dev/urandom': it is a device, not a file"
+  "two.wav -o fifo_out.wav|1|cannot write the output '$work/fifo_out.wav': it is a FIFO (named pipe), not a file; name a file"
+  "two.wav -o link_to_input.wav|2|would overwrite the input '$work/two.wav'"
+  "a.wav b.wav -o batchlink/|2|the output '$work/batchlink/a.wav' would overwrite the input '$work/b.wav'"
+  "two.wav -o same.wav --save-state same.wav|2|the --save-state file '$work/same.wav' is also the output"
+)
+if mknod null_twin c 1 3 2> /dev/null; then
+  special_cases+=("two.wav -o null_twin|1|cannot write the output '$work/null_twin': it is a device, not a file; name a file")
+fi
+if ! touch /sys/torvane-render-test 2> /dev/null; then
+  special_cases+=("two.wav -o /sys/torvane-render-test.wav|1|cannot write the output '/sys/torvane-render-test.wav': $(touch /sys/torvane-render-test 2>&1 | sed 's/.*: //')")
+fi
+for case in "${special_cases[@]}"; do
+  IFS='|' read -r args code words <<< "$case"
+  check "not a regular file [$args]" hostile_case "$args" "$code" "$words"
+done
+specials_are_untouched() {
+  [ -p fifo_out.wav ] && [ -L link_to_input.wav ] && { [ ! -e null_twin ] || [ -c null_twin ]; } && [ ! -e same.wav ] \
+    && cmp -s two.wav batchlink/a.wav || { echo "  a special file was replaced: $(ls -l fifo_out.wav null_twin same.wav batchlink 2>&1)"; return 1; }
+}
+check "a FIFO, a device node, a link and a batch's input stay as they were" specials_are_untouched
+
+# An output named through a link is written where the link points; the link stays.
+output_through_a_link() {
+  "$render" two.wav --tail 0 -o link_out.wav > /dev/null 2> err.txt || { echo "  $(cat err.txt)"; return 1; }
+  [ -L link_out.wav ] && [ "$(soxi -V1 -s link_target.wav)" = 88200 ] || { echo "  $(ls -l link_out.wav link_target.wav)"; return 1; }
+}
+check "an output through a link replaces the link's target, not the link" output_through_a_link
+
+# --- states the plug-in refuses, and values out of range however written ----------------------
+printf '<savedParameters version="2"><PARAM id="grainLength" value="0.5"/></savedParameters>' > future.xml
+printf '<savedParameters version=""><PARAM id="grainLength" value="0.5"/></savedParameters>' > no_version.xml
+printf '<savedParameters/>' > empty_root.xml
+printf '<otherPlugin version="1"/>' > other_root.xml
+{ printf '<savedParameters version="1"><!--'; head -c 1100000 /dev/zero | tr '\0' x; printf -- '--></savedParameters>'; } > large.xml
+refused_state_cases=(
+  "future.xml|the state file '$work/future.xml' cannot be loaded: it was saved by a later version of Torvane (state version 2; this one reads up to 1)"
+  "no_version.xml|cannot be loaded: its version '' is not a state version"
+  "empty_root.xml|cannot be loaded: it names none of Torvane's parameters and holds no lines"
+  "other_root.xml|cannot be loaded: its root element is <otherPlugin>, not <savedParameters>"
+  "large.xml|cannot read the state file '$work/large.xml': it is $(stat -c %s large.xml) bytes, more than a saved state can be (1 MB)"
+)
+for case in "${refused_state_cases[@]}"; do
+  IFS='|' read -r state words <<< "$case"
+  check "refused state [$state]" hostile_case "two.wav --state $state" 1 "$words"
+done
+
+out_of_range_cases=(
+  "--at 1e300 freeze=On|--at 1e+300 s lies beyond the render's 2.000 s (input and tail)"
+  "--at inf freeze=On|--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not 'inf'"
+  "--at nan freeze=On|--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not 'nan'"
+  "--at -0 freeze=On|--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not '-0'"
+  "--tail -0|--tail takes seconds from 0 to 3600, not '-0'"
+  "--set grainLength=1e300ms|grainLength takes 10ms..500ms, not '1e300ms'"
+  "--set grainDensity=nan|grainDensity takes 1..100, not 'nan'"
+  "--set lfo1rate=inf|lfo1rate takes 0.1Hz..20Hz, not 'inf'"
+  "--set feedbackOffset=-0|feedbackOffset takes 0..1, not '-0'"
+)
+out_of_range_case() {
+  # shellcheck disable=SC2086
+  timeout -k 5 20 "$render" two.wav --tail 0 $1 -o range/out.wav > out.txt 2> err.txt
+  local code=$?
+  [ "$code" = 2 ] && grep -qF -- "torvane-render: $2" err.txt || { echo "  [$1] exit $code: $(cat err.txt)"; return 1; }
+  [ ! -e range/out.wav ] || { echo "  [$1] wrote an output"; return 1; }
+}
+for case in "${out_of_range_cases[@]}"; do
+  IFS='|' read -r args words <<< "$case"
+  check "out of range [$args]" out_of_range_case "$args" "$words"
+done
+
+# Every bound that --help prints is a value --set accepts.
+help_bounds_are_accepted() {
+  "$render" --help > help.txt || return 1
+  local sets=() count=0
+  while IFS= read -r line; do
+    [[ $line =~ ^\ \ ([A-Za-z0-9]+):\ .*\ \ \(([^\ \']+)\.\.([^\ \;]+)\;\ e\.g\. ]] || continue
+    sets+=(--set "${BASH_REMATCH[1]}=${BASH_REMATCH[2]}" --set "${BASH_REMATCH[1]}=${BASH_REMATCH[3]}")
+    count=$((count + 1))
+  done < help.txt
+  [ "$count" -ge 13 ] || { echo "  only $count ranges found in --help"; return 1; }
+  "$render" two.wav --tail 0 "${sets[@]}" -o bounds/out.wav > out.txt 2> err.txt || { echo "  $(cat err.txt)"; return 1; }
+}
+check "every range bound --help prints is accepted by --set" help_bounds_are_accepted
+
+# A preset value that is not a number reads as a missing one, whatever it looks like: the
+# parameter's default (and for a point's property, 0).
+non_numbers_in_presets() {
+  "$render" two.wav --tail 0 --save-state nonnum/default.xml -o nonnum/out.wav > /dev/null || return 1
+  for text in "" "0,9" "0x10" "NaN" "0.9abc" "inf"; do
+    sed "s/id=\"grainLength\" value=\"[^\"]*\"/id=\"grainLength\" value=\"$text\"/" nonnum/default.xml > nonnum/in.xml
+    "$render" two.wav --tail 0 --state nonnum/in.xml --save-state nonnum/out.xml -o nonnum/out.wav > out.txt 2> err.txt \
+      || { echo "  [$text] $(cat err.txt)"; return 1; }
+    cmp -s nonnum/default.xml nonnum/out.xml || { echo "  [$text] read as: $(grep grainLength nonnum/out.xml)"; return 1; }
+  done
+}
+check "a preset value that is not a number falls back to the default, however it is written" non_numbers_in_presets
 
 # A signal stops a render and removes its temporary output; the previous output stays.
 interrupted_render_leaves_nothing() {
@@ -429,6 +602,7 @@ interrupted_render_leaves_nothing() {
 }
 check "SIGINT stops a render and removes its temporary file" interrupted_render_leaves_nothing INT 130
 check "SIGTERM stops a render and removes its temporary file" interrupted_render_leaves_nothing TERM 143
+check "SIGHUP stops a render and removes its temporary file" interrupted_render_leaves_nothing HUP 129
 
 echo "render_test: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -1,6 +1,5 @@
 #include "tools/render/OfflineHost.h"
 
-#include "tools/render/Interruption.h"
 #include "tools/render/ProgressBar.h"
 #include "tools/render/RenderError.h"
 
@@ -34,8 +33,6 @@ float OfflineHost::render (juce::AudioFormatReader& input, juce::AudioFormatWrit
 
     for (juce::int64 start = 0, length = 0; start < total; start += length)
     {
-        if (const int signal = interruptingSignal())
-            throw RenderError::interrupted (signal);
         for (; nextChange != changes.end() && nextChange->sample <= start; ++nextChange)
             nextChange->parameter->setValueNotifyingHost (nextChange->value);
         const auto end = nextChange != changes.end() ? std::min (total, nextChange->sample) : total;

@@ -34,7 +34,7 @@ public:
     // blockSize (the last one shorter; a block is also split where a change falls, so that the
     // change takes effect at its sample), and writes every processed block. A mono input feeds
     // both input channels. Throws a RenderError when the input or the output fails (naming
-    // outputName) or a signal asks to stop. Returns the output's peak magnitude.
+    // outputName). Returns the output's peak magnitude.
     float render (juce::AudioFormatReader& input, juce::AudioFormatWriter& output, const juce::String& outputName,
                   juce::int64 tailSamples, const std::vector<ParameterChange>& changes);
 

@@ -102,7 +102,15 @@ std::optional<float> ParameterSyntax::read (const juce::String& text) const
     if (! quantity)
         return std::nullopt;
     const auto [x, unit] = *quantity;
-    auto within = [x = x] (double low, double high) { return x >= low && x <= high; };
+    // Compared in the parameter's own precision, so that every bound --help prints (0.1Hz is
+    // 0.1f) is inside the range; a minus sign is out of a range that starts at 0, even on -0.
+    auto within = [x = x] (float low, float high)
+    {
+        const auto f = static_cast<float> (x);
+        return f >= low && f <= high && ! (low >= 0.0f && std::signbit (x));
+    };
+    auto fraction = [] (float v) { return juce::jlimit (0.0f, 1.0f, v); };
+    const auto f = static_cast<float> (x);
 
     switch (kind)
     {
@@ -113,25 +121,26 @@ std::optional<float> ParameterSyntax::read (const juce::String& text) const
         case Kind::milliseconds:
         {
             const double ms = unit == "s" ? x * 1000.0 : unit.isEmpty() || unit == "ms" ? x : -1.0;
-            if (ms >= laws::minGrainMs && ms <= laws::minGrainMs + laws::grainMsSpan)
-                return static_cast<float> ((ms - laws::minGrainMs) / laws::grainMsSpan);
+            const auto msf = static_cast<float> (ms);
+            if (! std::signbit (ms) && msf >= laws::minGrainMs && msf <= laws::minGrainMs + laws::grainMsSpan)
+                return fraction ((msf - laws::minGrainMs) / laws::grainMsSpan);
             break;
         }
         case Kind::count:
             if (unit.isEmpty() && within (laws::minDensity, laws::minDensity + laws::densitySpan))
-                return static_cast<float> ((x - laws::minDensity) / laws::densitySpan);
+                return fraction ((f - laws::minDensity) / laws::densitySpan);
             break;
         case Kind::hertz:
             if ((unit.isEmpty() || unit == "hz") && within (laws::minLfoHz, laws::minLfoHz + laws::lfoHzSpan))
-                return static_cast<float> (std::sqrt ((x - laws::minLfoHz) / laws::lfoHzSpan));
+                return fraction (std::sqrt (std::max (0.0f, f - laws::minLfoHz) / laws::lfoHzSpan));
             break;
         case Kind::degrees:
-            if ((unit.isEmpty() || unit == "deg" || unit == degreeSign) && within (-180.0, 180.0))
-                return static_cast<float> ((x + 180.0) / 360.0);
+            if ((unit.isEmpty() || unit == "deg" || unit == degreeSign) && within (-180.0f, 180.0f))
+                return fraction ((f + 180.0f) / 360.0f);
             break;
         case Kind::plain:
-            if (unit.isEmpty() && within (0.0, 1.0))
-                return static_cast<float> (x);
+            if (unit.isEmpty() && within (0.0f, 1.0f))
+                return f;
             break;
         case Kind::names:
             break;

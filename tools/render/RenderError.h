@@ -6,32 +6,23 @@
 namespace torvane::render
 {
 // A failure the renderer reports as one line on stderr before it exits. A usage error (a bad
-// command line) exits with 2, any other failure (a file that cannot be read or written) with 1,
-// a render stopped by a signal with 128 + the signal's number, as shells report it.
+// command line) exits with 2, any other failure (a file that cannot be read or written) with 1.
+// (A signal ends the program where it is: Interruption.h.)
 struct RenderError : std::runtime_error
 {
     enum class Kind
     {
         usage,
-        failure,
-        interrupted
+        failure
     };
 
-    RenderError (Kind k, const std::string& message, int signalNumber = 0)
-        : std::runtime_error (message), kind (k), signal (signalNumber)
-    {
-    }
+    RenderError (Kind k, const std::string& message) : std::runtime_error (message), kind (k) {}
 
     static RenderError usage (const std::string& message) { return {Kind::usage, message}; }
     static RenderError failure (const std::string& message) { return {Kind::failure, message}; }
-    static RenderError interrupted (int signalNumber)
-    {
-        return {Kind::interrupted, "stopped by signal " + std::to_string (signalNumber) + "; nothing written", signalNumber};
-    }
 
-    int exitCode() const noexcept { return kind == Kind::usage ? 2 : kind == Kind::failure ? 1 : 128 + signal; }
+    int exitCode() const noexcept { return kind == Kind::usage ? 2 : 1; }
 
     Kind kind;
-    int signal;
 };
 } // namespace torvane::render

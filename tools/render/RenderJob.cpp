@@ -1,10 +1,11 @@
 #include "tools/render/RenderJob.h"
 
+#include "processor/AudioFileReader.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
-#include "tools/render/InputFrames.h"
 #include "tools/render/LineAssignment.h"
 #include "tools/render/OfflineHost.h"
+#include "tools/render/OutputFile.h"
 #include "tools/render/ParameterAssignment.h"
 #include "tools/render/ParameterSyntax.h"
 #include "tools/render/RenderError.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <sys/stat.h>
 
 namespace torvane::render
 {
@@ -24,63 +24,14 @@ namespace
     {
         if (options.input == juce::File())
             return createDemoInputReader (options.demoSampleRate);
-
-        if (options.input.isDirectory())
-            throw RenderError::failure ("input " + quoted (options.input) + " is a directory, not an audio file");
-        if (! options.input.existsAsFile())
-            throw RenderError::failure ("input file " + quoted (options.input) + " does not exist");
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-        if (reader == nullptr)
-            throw RenderError::failure ("cannot read " + quoted (options.input) + ": not a readable WAV, AIFF or FLAC file");
-        if (reader->numChannels < 1 || ! (reader->sampleRate >= 1000.0 && reader->sampleRate <= 768000.0))
-            throw RenderError::failure ("cannot render " + quoted (options.input) +
-                                        ": it has no channels or an unusable sample rate");
-        const auto bits = static_cast<int> (reader->bitsPerSample);
-        if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
-            throw RenderError::failure ("cannot read " + quoted (options.input) + ": its header gives " + std::to_string (bits) +
-                                        " bits per sample");
-
-        // A damaged or cut-off file claims more than it holds; the readers would pad the rest
-        // with silence, for as long as the header says.
-        const auto present = framesInFile (options.input, static_cast<int> (reader->numChannels), bits);
-        if (present && *present < reader->lengthInSamples)
-            throw RenderError::failure ("cannot render " + quoted (options.input) + ": it holds " + std::to_string (*present) +
-                                        " sample frames but its header claims " + std::to_string (reader->lengthInSamples));
-        return reader;
+        auto opened = openAudioFile (options.input);
+        if (opened.reader == nullptr)
+            throw RenderError::failure ("cannot read " + quoted (options.input) + ": " + opened.error.toStdString());
+        return std::move (opened.reader);
     }
 
-    // Both paths name one existing file, whatever links lead there.
-    bool sameFile (const juce::File& a, const juce::File& b)
+    std::unique_ptr<juce::AudioFormatWriter> createWriter (std::unique_ptr<juce::FileOutputStream> stream, double sampleRate)
     {
-        struct stat first
-        {
-        }, second {};
-        return a != juce::File() && b != juce::File() && stat (a.getFullPathName().toRawUTF8(), &first) == 0 &&
-               stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
-               first.st_ino == second.st_ino;
-    }
-
-    void refuseOverwritingTheSources (const RenderOptions& options)
-    {
-        for (const auto& [written, what] :
-             {std::pair {options.output, "output"}, std::pair {options.stateToSave, "--save-state file"}})
-            for (const auto& [read, source] :
-                 {std::pair {options.input, "input"}, std::pair {options.stateToLoad, "--state file"}})
-                if (sameFile (written, read))
-                    throw RenderError::usage (std::string ("the ") + what + " " + quoted (written) + " would overwrite the " +
-                                              source + " " + quoted (read) + "; name another " + what);
-    }
-
-    // Writes to file; errors name the path the user gave.
-    std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, const juce::File& userPath, double sampleRate)
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (file);
-        if (! stream->openedOk())
-            throw RenderError::failure ("cannot write " + quoted (userPath));
-
         std::unique_ptr<juce::AudioFormatWriter> writer (
             juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
         if (writer == nullptr)
@@ -88,6 +39,7 @@ namespace
         stream.release(); // now owned by the writer
         return writer;
     }
+
     // The --at changes in the order of their times (in the order given for equal times), each
     // checked as --set checks a value.
     std::vector<OfflineHost::ParameterChange> timedChanges (TorvaneAudioProcessor& processor,
@@ -105,12 +57,13 @@ namespace
             if (! value)
                 throw RenderError::usage (id.toStdString() + " takes " + syntax->range().toStdString() + ", not '" +
                                           text.toStdString() + "'");
-            const auto sample = static_cast<juce::int64> (std::llround (seconds * sampleRate));
-            if (sample >= totalSamples)
-                throw RenderError::usage ("--at " + juce::String (seconds, 3).toStdString() + " s lies beyond the render's " +
-                                          juce::String (static_cast<double> (totalSamples) / sampleRate, 3).toStdString() +
-                                          " s (input and tail)");
-            changes.push_back ({sample, parameter, parameter->convertTo0to1 (*value)});
+            const auto exactSample = seconds * sampleRate; // compared before rounding: 1e300 s fits no integer
+            if (! (exactSample < static_cast<double> (totalSamples)) || std::llround (exactSample) >= totalSamples)
+                throw RenderError::usage (
+                    "--at " + (seconds < 1.0e9 ? juce::String (seconds, 3) : juce::String (seconds)).toStdString() +
+                    " s lies beyond the render's " +
+                    juce::String (static_cast<double> (totalSamples) / sampleRate, 3).toStdString() + " s (input and tail)");
+            changes.push_back ({std::llround (exactSample), parameter, parameter->convertTo0to1 (*value)});
             std::cout << "at " << juce::String (seconds, 3) << " s: " << id << " = " << syntax->write (*value) << "\n";
         }
         std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
@@ -118,9 +71,44 @@ namespace
     }
 } // namespace
 
+void checkRenderJobs (const std::vector<RenderOptions>& jobs)
+{
+    // Every file written, compared with every file read, in the whole batch, before anything
+    // is rendered: a batch must not replace one of its own inputs, whatever links lead there.
+    std::vector<std::pair<juce::File, std::string>> written;
+    for (const auto& job : jobs)
+    {
+        checkWritableTarget (job.output, "the output");
+        written.push_back ({job.output, "the output"});
+        if (job.stateToSave != juce::File())
+        {
+            checkWritableTarget (job.stateToSave, "the state file");
+            if (followLinks (job.stateToSave) == followLinks (job.output) || sameFile (job.stateToSave, job.output))
+                throw RenderError::usage ("the --save-state file " + quoted (job.stateToSave) + " is also the output " +
+                                          quoted (job.output) + "; name another file for the state");
+            written.push_back ({job.stateToSave, "the --save-state file"});
+        }
+    }
+    std::vector<std::pair<juce::File, std::string>> read;
+    for (const auto& input : jobs.front().inputs)
+        read.push_back ({input, "input"});
+    if (jobs.front().stateToLoad != juce::File())
+        read.push_back ({jobs.front().stateToLoad, "--state file"});
+
+    for (const auto& [file, what] : written)
+        for (const auto& [source, kind] : read)
+            if (followLinks (file) == followLinks (source) || sameFile (file, source))
+                throw RenderError::usage (what + " " + quoted (file) + " would overwrite the " + kind + " " + quoted (source) +
+                                          "; name another " + (what == "the output" ? "output" : "--save-state file"));
+    for (size_t i = 0; i < jobs.size(); ++i)
+        for (size_t j = i + 1; j < jobs.size(); ++j)
+            if (followLinks (jobs[i].output) == followLinks (jobs[j].output) || sameFile (jobs[i].output, jobs[j].output))
+                throw RenderError::usage ("two inputs would both write " + quoted (followLinks (jobs[i].output)));
+}
+
 void runRenderJob (const RenderOptions& options)
 {
-    refuseOverwritingTheSources (options);
+    checkRenderJobs ({options});
     auto input = openInput (options);
     const double sampleRate = input->sampleRate;
 
@@ -139,12 +127,9 @@ void runRenderJob (const RenderOptions& options)
     const auto tailSamples = static_cast<juce::int64> (std::llround (options.tailSeconds * sampleRate));
     const auto changes = timedChanges (processor, options.timedAssignments, input->lengthInSamples + tailSamples, sampleRate);
 
-    if (options.output.isDirectory() || ! options.output.getParentDirectory().createDirectory())
-        throw RenderError::failure ("cannot write " + quoted (options.output));
-
     // Rendered into a temporary file that replaces the output only when complete.
-    juce::TemporaryFile temporary (options.output);
-    auto writer = createWriter (temporary.getFile(), options.output, sampleRate);
+    TemporaryOutput temporary (options.output, "the output");
+    auto writer = createWriter (temporary.takeStream(), sampleRate);
     float peak = 0.0f;
     {
         OfflineHost host (processor, sampleRate, options.blockSize,
@@ -155,14 +140,18 @@ void runRenderJob (const RenderOptions& options)
         peak = host.render (*input, *writer, options.output.getFullPathName(), tailSamples, changes);
     }
     writer.reset(); // completes the WAV header
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw RenderError::failure ("cannot write " + quoted (options.output));
+    temporary.commit();
 
     const auto seconds = static_cast<double> (input->lengthInSamples + tailSamples) / sampleRate;
     const auto peakText = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) : juce::String ("-inf");
     std::cout << "wrote " << options.output.getFullPathName() << " (" << juce::String (seconds, 2) << " s, 2 channels, "
               << juce::String (sampleRate, 0) << " Hz, 32-bit float, peak " << peakText << " dBFS)\n"
               << "settings: " << changedParameters (processor) << "\n";
+    if (const auto* checked = dynamic_cast<const CheckedAudioReader*> (input.get()); checked && checked->nonFiniteSamples() > 0)
+        std::cout << "note: the input holds " << checked->nonFiniteSamples()
+                  << " samples that are not finite numbers (NaN or infinite), read as silence; the first is at sample frame "
+                  << checked->firstNonFiniteFrame() << " (" << juce::String (checked->firstNonFiniteFrame() / sampleRate, 3)
+                  << " s) on channel " << checked->firstNonFiniteChannel() + 1 << "\n";
     if (peak > 1.0f)
         std::cout << "note: the output peaks above 0 dBFS; the float file keeps it, but converting it to 16 or 24 bits "
                      "would clip\n";

@@ -9,4 +9,8 @@ namespace torvane::render
 // output WAV. Reports what it did on stdout; throws a RenderError on any failure, leaving any
 // existing output file untouched.
 void runRenderJob (const RenderOptions& options);
+
+// Refuses (with a RenderError) a batch that would write onto one of its own inputs or states,
+// twice onto one file, or onto something that is not a regular file: before anything renders.
+void checkRenderJobs (const std::vector<RenderOptions>& jobs);
 } // namespace torvane::render

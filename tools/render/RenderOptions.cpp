@@ -30,7 +30,8 @@ namespace
     Number numberInRange (const juce::String& option, const juce::String& text, Number lo, Number hi, const char* what)
     {
         const auto value = parseNumber<Number> (text);
-        if (! value || *value < lo || *value > hi)
+        // A minus sign is outside a range from 0, even on -0.
+        if (! value || *value < lo || *value > hi || (lo >= Number {} && text.trim().startsWithChar ('-')))
             throw RenderError::usage (option.toStdString() + " takes " + what + ", not " + quoted (text));
         return *value;
     }
@@ -66,7 +67,7 @@ namespace
         const bool ms = trimmed.endsWithIgnoreCase ("ms");
         const auto number = ms ? trimmed.dropLastCharacters (2) : trimmed.trimCharactersAtEnd ("sS");
         const auto value = parseNumber<double> (number.trim());
-        if (! value || *value < 0.0)
+        if (! value || *value < 0.0 || std::signbit (*value))
             throw RenderError::usage ("--at takes a time in seconds (3s) or milliseconds (1500ms) from 0, not " + quoted (text));
         return ms ? *value / 1000.0 : *value;
     }

@@ -1,7 +1,9 @@
 #include "tools/render/StateFile.h"
 
+#include "processor/RegularFile.h"
 #include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
+#include "tools/render/OutputFile.h"
 #include "tools/render/RenderError.h"
 
 #include <limits>
@@ -11,36 +13,28 @@ namespace torvane::render
 namespace
 {
     std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
-
-    // XML text in the binary wrapping the processor restores from.
-    juce::MemoryBlock wrapped (const juce::MemoryBlock& text)
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (static_cast<int> (stateReader::binaryMarker));
-        out.writeInt (static_cast<int> (text.getSize()));
-        out.write (text.getData(), text.getSize());
-        out.writeByte (0);
-        out.flush();
-        return block;
-    }
 } // namespace
 
 void loadStateFile (TorvaneAudioProcessor& processor, const juce::File& file)
 {
+    if (const auto why = whyNotARegularFile (file); why.isNotEmpty())
+        throw RenderError::failure ("cannot read the state file " + quoted (file) + ": " + why.toStdString());
+    if (file.getSize() > stateReader::largestText + 9)
+        throw RenderError::failure ("cannot read the state file " + quoted (file) + ": it is " + std::to_string (file.getSize()) +
+                                    " bytes, more than a saved state can be (" +
+                                    std::to_string (stateReader::largestText / (1024 * 1024)) + " MB)");
     juce::MemoryBlock data;
-    if (! file.existsAsFile() || file.getSize() > stateReader::largestText + 9 || ! file.loadFileAsData (data))
+    if (! file.loadFileAsData (data))
         throw RenderError::failure ("cannot read the state file " + quoted (file));
 
-    // The processor ignores data it does not recognise; a state file the user named must not
-    // be ignored silently. The processor's own reader decides, so nothing else parses it.
+    // The processor's own reader and checks decide, as for a host's restore; but a state file
+    // the user named must not be ignored silently when they refuse it.
     const auto read = stateReader::fromBinaryOrText (data.getData(), data.getSize());
-    if (! read.tree.hasType (processor.getValueTreeState().state.getType()))
-        throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state" +
-                                    (read.error.isNotEmpty() ? " (" + read.error.toStdString() + ")" : ""));
-    const bool binary = data.getSize() >= 4 && juce::ByteOrder::littleEndianInt (data.getData()) == stateReader::binaryMarker;
-    const auto state = binary ? data : wrapped (data);
-    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    if (! read.tree.isValid())
+        throw RenderError::failure ("the state file " + quoted (file) + " is not a saved Torvane state (" +
+                                    read.error.toStdString() + ")");
+    if (const auto refusal = processor.restoreState (data.getData(), static_cast<int> (data.getSize())); refusal.isNotEmpty())
+        throw RenderError::failure ("the state file " + quoted (file) + " cannot be loaded: " + refusal.toStdString());
 }
 
 void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
@@ -57,7 +51,13 @@ void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
         const auto text = xml != nullptr ? xml->toString (format) : juce::String();
         data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
-    if (! file.getParentDirectory().createDirectory() || ! file.replaceWithData (data.getData(), data.getSize()))
-        throw RenderError::failure ("cannot write the state file " + quoted (file));
+    checkWritableTarget (file, "the state file");
+    TemporaryOutput temporary (file, "the state file");
+    auto stream = temporary.takeStream();
+    if (! stream->write (data.getData(), data.getSize()) || (stream->flush(), stream->getStatus().failed()))
+        throw RenderError::failure ("cannot write the state file " + quoted (file) + ": " +
+                                    stream->getStatus().getErrorMessage().toStdString());
+    stream.reset();
+    temporary.commit();
 }
 } // namespace torvane::render

@@ -37,8 +37,9 @@ int main (int argc, char* argv[])
             return 0;
         }
         // In a batch a file that fails is reported and the others still render; a bad command
-        // line or a signal stops everything.
+        // line stops everything (and a signal ends the program wherever it is).
         const auto jobs = renderJobs (options);
+        checkRenderJobs (jobs);
         int failures = 0;
         for (const auto& job : jobs)
         {
