@@ -546,6 +546,7 @@ out_of_range_cases=(
   "--set feedbackOffset=-0|feedbackOffset takes 0..1, not '-0'"
 )
 out_of_range_case() {
+  rm -rf range
   # shellcheck disable=SC2086
   timeout -k 5 20 "$render" two.wav --tail 0 $1 -o range/out.wav > out.txt 2> err.txt
   local code=$?
