@@ -1,5 +1,6 @@
 #include "editor/LFOController.h"
 
+#include "editor/EditorLayout.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -68,10 +69,10 @@ void LFOController::updateSync()
 // Fixed places, whatever the panel's size.
 void LFOController::resized()
 {
-    rateSlider.setBounds (0, 0, 60, 78);
-    syncRateSlider.setBounds (0, 0, 60, 78);
-    phaseSlider.setBounds (154, 0, 60, 78);
-    waveformSlider.setBounds (92, 9, 30, 30);
-    syncButton.setBounds (82, 60, 50, 18);
+    rateSlider.setBounds (editorLayout::lfoRateDial);
+    syncRateSlider.setBounds (editorLayout::lfoRateDial);
+    phaseSlider.setBounds (editorLayout::lfoPhaseDial);
+    waveformSlider.setBounds (editorLayout::lfoWaveformKnob);
+    syncButton.setBounds (editorLayout::lfoSyncButton);
 }
 } // namespace torvane

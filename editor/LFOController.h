@@ -24,8 +24,8 @@ public:
     void paint (juce::Graphics&) override {}
 
     // LFO 1's accent, and the one of LFO 2 and of any other index.
-    static constexpr juce::uint32 lfo1Accent = 0xff07dca6;
-    static constexpr juce::uint32 lfo2Accent = 0xff08e485;
+    static constexpr juce::uint32 lfo1Accent = palette::lfo1;
+    static constexpr juce::uint32 lfo2Accent = palette::lfo2;
 
     // A full sweep of the waveform knob takes this many pixels of drag.
     static constexpr int waveformDragPixels = 80;

@@ -1,9 +1,9 @@
 #include "editor/LineControl.h"
 
 #include "editor/LineChange.h"
+#include "editor/TimelineGrid.h"
 #include "modulation/LineIds.h"
 #include "modulation/LineRules.h"
-#include "modulation/TimelineGrid.h"
 #include "modulation/TimelineText.h"
 
 #include <cmath>
@@ -41,8 +41,14 @@ namespace
 } // namespace
 
 LineControl::LineControl (TorvaneAudioProcessor& owner, ValueTreeControl& line)
-    : processor (owner), model (line), isPitch (line.isPitch)
+    : processor (owner), model (line), isPitch (line.isPitch), grains (owner.getEngineView(),
+                                                                       [this] (float position)
+                                                                       {
+                                                                           const float x = toPixels (position, 0.0f).x;
+                                                                           return juce::Point<float> {x, lineHeightAt (x)};
+                                                                       })
 {
+    addAndMakeVisible (grains);
     model.addChangeListener (this);
 }
 
@@ -52,6 +58,7 @@ void LineControl::resized()
 {
     drawWidth = static_cast<float> (getWidth() - 2 * margin);
     drawHeight = static_cast<float> (getHeight() - 2 * margin);
+    grains.setBounds (getLocalBounds());
     pointMoved();
 }
 
@@ -120,9 +127,10 @@ void LineControl::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.strokePath (linePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
 
-    paintGrains (g);
-
+void LineControl::paintOverChildren (juce::Graphics& g)
+{
     for (const auto& mark : pointMarks)
     {
         g.setColour (juce::Colours::black);
@@ -139,19 +147,6 @@ void LineControl::paint (juce::Graphics& g)
     }
 }
 
-float LineControl::grainDiameter (float gain) noexcept
-{
-    // The inverse of the gain line's law: 0 dB is 1, -40 dB and below 0.
-    const float level = gain > 0.0f ? juce::jlimit (0.0f, 1.0f, 1.0f + 0.5f * std::log10 (gain)) : 0.0f;
-    return grainMinDiameter + (grainMaxDiameter - grainMinDiameter) * level;
-}
-
-juce::Colour LineControl::grainColour (float pan) noexcept
-{
-    const float side = juce::jlimit (-1.0f, 1.0f, 2.0f * pan - 1.0f); // 1 left, -1 right
-    return grainCentreColour.interpolatedWith (side >= 0.0f ? grainLeftColour : grainRightColour, std::abs (side));
-}
-
 float LineControl::lineHeightAt (float pixelX) const noexcept
 {
     // Beyond the end points the line holds its end values.
@@ -166,45 +161,6 @@ float LineControl::lineHeightAt (float pixelX) const noexcept
             return right.x > left.x ? interpolate (left.y, right.y, (pixelX - left.x) / (right.x - left.x)) : right.y;
     }
     return linePixels.getLast().y;
-}
-
-LineControl::DrawnGrain LineControl::getDrawnGrain (int index) const noexcept
-{
-    const auto& mark = grainMarks[static_cast<size_t> (juce::jlimit (0, GrainDisplay::capacity - 1, index))];
-    const float x = toPixels (mark.position, 0.0f).x;
-    return {{x, lineHeightAt (x)}, grainDiameter (mark.gain), mark.reversed};
-}
-
-void LineControl::paintGrains (juce::Graphics& g)
-{
-    std::uint32_t block = 0;
-    numGrainMarks = processor.getEngineView().readGrains (grainMarks, &block);
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    if (block != lastGrainBlock)
-    {
-        lastGrainBlock = block;
-        lastNewGrainsMs = now;
-    }
-    else if (now - lastNewGrainsMs > staleGrainsMs)
-    {
-        numGrainMarks = 0;
-    }
-
-    for (int i = 0; i < numGrainMarks; ++i)
-    {
-        const auto grain = getDrawnGrain (i);
-        const auto colour = grainColour (grainMarks[static_cast<size_t> (i)].pan);
-
-        // The tail runs level from the centre: a rectangle, far cheaper to fill than a stroke.
-        const float tail = grainTailPerDiameter * grain.diameter;
-        const float tailHeight = 0.5f * grain.diameter;
-        g.setColour (colour.withMultipliedAlpha (0.5f));
-        g.fillRect (juce::Rectangle<float> (grain.reversed ? grain.centre.x - tail : grain.centre.x,
-                                            grain.centre.y - 0.5f * tailHeight, tail, tailHeight));
-
-        g.setColour (colour);
-        g.fillEllipse (juce::Rectangle<float> (grain.diameter, grain.diameter).withCentre (grain.centre));
-    }
 }
 
 void LineControl::paintLabel (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text) const

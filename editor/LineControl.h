@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditHistory.h"
+#include "editor/GrainMarksView.h"
 #include "editor/LineClipboard.h"
 #include "editor/ShapeTool.h"
 #include "modulation/ValueTreeControl.h"
@@ -19,10 +20,8 @@ namespace torvane
 // change, and follows changes made elsewhere (a restored state, another editor) as a change
 // listener: one rebuild per burst. Message thread only.
 //
-// Over the line it draws the grains playing now, as the engine published them at the end of
-// its newest block: each paint takes the newest grains, so the scrolling waveform's repaint
-// every 33 ms moves them. When no new block has come for a while (the host stopped processing),
-// they vanish instead of standing still.
+// Over the line, a view of their own draws the grains playing now (GrainMarksView); the point
+// marks and the labels lie over the grains.
 class LineControl : public juce::Component, private juce::ChangeListener
 {
 public:
@@ -31,6 +30,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -73,33 +73,11 @@ public:
     const juce::String& getPointLabelText() const noexcept { return pointLabelText; }
     const juce::String& getNeighbourLabelText() const noexcept { return neighbourLabelText; }
 
-    // A grain's mark: a disc centred where the grain reads on the timeline, at the height the
-    // line is drawn there. Its diameter grows with the grain's gain on the gain line's 40 dB
-    // scale, from 3 pixels (-40 dB and below) to 11 (0 dB); its colour runs from white in the
-    // centre to orange for channel 0 (left) and cyan for channel 1 (right). A tail twice the
-    // diameter long trails it on the side it reads away from: a forward grain reads towards
-    // newer input (left), so its tail points right; a reversed grain's tail points left.
-    static constexpr float grainMinDiameter = 3.0f;
-    static constexpr float grainMaxDiameter = 11.0f;
-    static constexpr float grainTailPerDiameter = 2.0f;
-    static inline const juce::Colour grainCentreColour {0xffffffff};
-    static inline const juce::Colour grainLeftColour {0xffff9020};
-    static inline const juce::Colour grainRightColour {0xff20c8ff};
-
-    static constexpr double staleGrainsMs = 250.0;
-
-    static float grainDiameter (float gain) noexcept;
-    static juce::Colour grainColour (float pan) noexcept;
-
-    // Where the grain marks are drawn now: each one's centre and diameter, after the last paint.
-    struct DrawnGrain
-    {
-        juce::Point<float> centre;
-        float diameter;
-        bool reversed;
-    };
-    int getNumDrawnGrains() const noexcept { return numGrainMarks; }
-    DrawnGrain getDrawnGrain (int index) const noexcept;
+    // The grain marks as last drawn, for the window and tests.
+    using DrawnGrain = GrainMarksView::DrawnGrain;
+    static constexpr double staleGrainsMs = GrainMarksView::staleGrainsMs;
+    int getNumDrawnGrains() const noexcept { return grains.getNumDrawnGrains(); }
+    DrawnGrain getDrawnGrain (int index) const noexcept { return grains.getDrawnGrain (index); }
 
     // Dragged with Alt in beats mode, a point's x snaps to the beat ticks, or to the bars when
     // beats lie closer than this on the drawing width (see TimelineGrid::snap).
@@ -133,7 +111,6 @@ private:
     void placeLabels (juce::Point<float> heldPoint);
     juce::Rectangle<int> placeLabel (juce::Point<float> point, const juce::String& text) const;
     void paintLabel (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& text) const;
-    void paintGrains (juce::Graphics&);
     float lineHeightAt (float pixelX) const noexcept;
 
     TorvaneAudioProcessor& processor;
@@ -157,10 +134,7 @@ private:
     juce::Array<juce::Rectangle<float>> pointMarks;
     juce::Array<juce::Point<float>> linePixels; // the drawn line's corners, left to right
 
-    GrainDisplay::Marks grainMarks {};
-    int numGrainMarks = 0;
-    std::uint32_t lastGrainBlock = 0;
-    double lastNewGrainsMs = 0.0;
+    GrainMarksView grains; // placed on the line drawn above
 
     juce::Rectangle<int> pointLabel {0, 0, 50, labelHeight};
     juce::Rectangle<int> neighbourLabel;

@@ -1,6 +1,6 @@
 #include "editor/TimelineMarkers.h"
 
-#include "modulation/TimelineGrid.h"
+#include "editor/TimelineGrid.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 namespace torvane

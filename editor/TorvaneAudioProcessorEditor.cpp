@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/WindowShapeCurve.h"
+#include "lookandfeel/Palette.h"
 #include "modulation/LineIds.h"
 #include "modulation/ParameterLaws.h"
 #include "processor/Parameters.h"
@@ -17,10 +18,10 @@ namespace
         juce::uint32 colour;
         const juce::Identifier& amount;
     };
-    const std::array<ModulationTab, 4> modulationTabTable {{{"Offset", 0xff13c4f7, lineIds::offset},
-                                                            {"Random", 0xff07d4cb, lineIds::random},
-                                                            {"LFO 1", 0xff07dca6, lineIds::lfo1},
-                                                            {"LFO 2", 0xff08e485, lineIds::lfo2}}};
+    const std::array<ModulationTab, 4> modulationTabTable {{{"Offset", palette::accent, lineIds::offset},
+                                                            {"Random", palette::random, lineIds::random},
+                                                            {"LFO 1", palette::lfo1, lineIds::lfo1},
+                                                            {"LFO 2", palette::lfo2, lineIds::lfo2}}};
 
     constexpr std::array<const char*, EngineView::numLines> propertyTabNames {"Position", "Gain",  "Pan",
                                                                               "Reverse",  "Pitch", "Feedback"};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace torvane
@@ -11,7 +13,7 @@ class WindowShape : public juce::Component
 public:
     static constexpr juce::uint32 panelColour = 0xff181818;
     static constexpr juce::uint32 frameColour = 0xff000000;
-    static constexpr juce::uint32 curveColour = 0xff13c4f7;
+    static constexpr juce::uint32 curveColour = palette::accent;
 
     WindowShape() = default;
 

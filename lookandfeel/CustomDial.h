@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace torvane
@@ -12,7 +14,7 @@ class CustomDial : public juce::LookAndFeel_V4
 public:
     // The value ring and pointer of dials. An owner that changes it sets
     // TextButton::buttonOnColourId again to the new accent darkened by 0.2.
-    juce::Colour accentColour {0xff13c4f7};
+    juce::Colour accentColour {palette::accent};
 
     static constexpr juce::uint32 panelColour = 0xff181818;
     static constexpr juce::uint32 outlineColour = 0xff000000;

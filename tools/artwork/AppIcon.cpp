@@ -50,10 +50,11 @@ juce::Image drawAppIcon (int size)
         float x, y, radius;
         juce::uint32 colour;
     };
-    constexpr Grain grains[] {{86.0f, 158.0f, 12.0f, 0xff07d4cb},  {112.0f, 118.0f, 10.0f, 0xff07dca6},
-                              {128.0f, 160.0f, 14.0f, 0xff13c4f7}, {150.0f, 112.0f, 9.0f, 0xff08e485},
-                              {170.0f, 150.0f, 11.0f, 0xff07dca6}, {128.0f, 84.0f, 7.0f, 0xff13c4f7},
-                              {82.0f, 181.0f, 7.0f, 0xff13c4f7},   {176.0f, 180.0f, 7.0f, 0xff07d4cb}};
+    constexpr Grain grains[] {
+        {86.0f, 158.0f, 12.0f, torvane::palette::random},  {112.0f, 118.0f, 10.0f, torvane::palette::lfo1},
+        {128.0f, 160.0f, 14.0f, torvane::palette::accent}, {150.0f, 112.0f, 9.0f, torvane::palette::lfo2},
+        {170.0f, 150.0f, 11.0f, torvane::palette::lfo1},   {128.0f, 84.0f, 7.0f, torvane::palette::accent},
+        {82.0f, 181.0f, 7.0f, torvane::palette::accent},   {176.0f, 180.0f, 7.0f, torvane::palette::random}};
     for (const auto& grain : grains)
     {
         g.setColour (juce::Colour (grain.colour));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/Palette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace torvane::artwork
@@ -19,8 +21,8 @@ namespace palette
     inline const juce::Colour icon {0xffa9b0b7};
     inline const juce::Colour lfo1Bar {0xff3edaa2};
     inline const juce::Colour lfo2Bar {0xff3ee37c};
-    inline const juce::Colour accent {0xff13c4f7}; // the Offset tab and the window curve
-    inline const juce::Colour well {0xff181818};   // the dark face of dials and boxes
+    inline const juce::Colour accent {torvane::palette::accent}; // the Offset tab and the window curve
+    inline const juce::Colour well {0xff181818};                 // the dark face of dials and boxes
 } // namespace palette
 
 // DejaVu Sans, which the setup script installs, so the picture comes out the same everywhere.

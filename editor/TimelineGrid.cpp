@@ -1,4 +1,4 @@
-#include "modulation/TimelineGrid.h"
+#include "editor/TimelineGrid.h"
 
 #include "modulation/ParameterLaws.h"
 #include "modulation/TimelineText.h"
