@@ -46,6 +46,11 @@ set(torvane_shell_sources
   ${PROJECT_SOURCE_DIR}/processor/TorvaneAudioProcessor.cpp
   ${PROJECT_SOURCE_DIR}/processor/Parameters.cpp
   ${PROJECT_SOURCE_DIR}/processor/ParameterText.cpp
+  ${PROJECT_SOURCE_DIR}/processor/ParameterSyntax.cpp
+  ${PROJECT_SOURCE_DIR}/processor/FactoryPresets.cpp
+  ${PROJECT_SOURCE_DIR}/processor/UserPresets.cpp
+  ${PROJECT_SOURCE_DIR}/processor/PresetFile.cpp
+  ${PROJECT_SOURCE_DIR}/processor/CurrentPreset.cpp
   ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp
   ${PROJECT_SOURCE_DIR}/processor/StateReader.cpp
   # Audio files read with every header checked (the renderer's inputs, files loaded into the history).
@@ -115,6 +120,12 @@ if(torvane_resources)
   set_target_properties(TorvaneResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(Torvane PRIVATE TorvaneResources)
 endif()
+
+# The factory presets: state files as the renderer's --save-state writes them, compiled in.
+file(GLOB torvane_presets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/presets/*.xml)
+juce_add_binary_data(TorvanePresets HEADER_NAME PresetData.h NAMESPACE PresetData SOURCES ${torvane_presets})
+set_target_properties(TorvanePresets PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(Torvane PRIVATE TorvanePresets)
 
 target_include_directories(Torvane PUBLIC ${PROJECT_SOURCE_DIR})
 

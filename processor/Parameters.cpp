@@ -1,40 +1,61 @@
 #include "processor/Parameters.h"
 
+#include "processor/ParameterSyntax.h"
 #include "processor/ParameterText.h"
 
 namespace torvane
 {
 namespace
 {
-    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
     using ToText = std::function<juce::String (float)>;
-    using FromText = std::function<float (const juce::String&)>;
 
     struct Flags
     {
         bool automatable = true, discrete = false, boolean = false;
     };
 
-    std::unique_ptr<Parameter> makeParameter (const juce::String& id, const juce::String& name,
-                                              juce::NormalisableRange<float> range, float defaultValue, ToText toText,
-                                              FromText fromText, Flags flags)
+    // A parameter whose typed text is read by its syntax, the same for the window's value boxes,
+    // a host's text entry and the renderer. Text that means no value leaves the value as it was:
+    // an unreadable gain must not become a sudden full-level signal.
+    class TypedParameter final : public juce::AudioParameterFloat
     {
-        // A parameter without its own texts shows its normalised value with 2 decimals and
-        // reads typed text as a plain number in range units.
-        if (toText == nullptr)
-            toText = [range] (float v) { return text::normalised (range.convertTo0to1 (v)); };
-        if (fromText == nullptr)
-            fromText = [range] (const juce::String& t) { return text::plainNumberToValue (t, range.start, range.end); };
+    public:
+        TypedParameter (const juce::String& id, const juce::String& displayName, juce::NormalisableRange<float> valueRange,
+                        float defaultValue, ToText toText, ParameterSyntax parameterSyntax, Flags parameterFlags)
+            : AudioParameterFloat (juce::ParameterID {id, parameterVersion}, displayName, valueRange, defaultValue,
+                                   juce::AudioParameterFloatAttributes()
+                                       .withLabel (displayName)
+                                       .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
+                                       .withAutomatable (parameterFlags.automatable)),
+              syntax (std::move (parameterSyntax)), flags (parameterFlags)
+        {
+        }
 
-        auto attributes = Attributes()
-                              .withLabel (name)
-                              .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
-                              .withValueFromStringFunction (fromText)
-                              .withAutomatable (flags.automatable)
-                              .withDiscrete (flags.discrete)
-                              .withBoolean (flags.boolean);
-        return std::make_unique<Parameter> (juce::ParameterID {id, parameterVersion}, name, range, defaultValue, attributes);
+        bool isDiscrete() const override { return flags.discrete; }
+        bool isBoolean() const override { return flags.boolean; }
+        int getNumSteps() const override { return RangedAudioParameter::getNumSteps(); }
+
+    private:
+        float getValueForText (const juce::String& text) const override
+        {
+            if (const auto typed = syntax.readTyped (text))
+                return convertTo0to1 (*typed);
+            return convertTo0to1 (get());
+        }
+
+        const ParameterSyntax syntax;
+        const Flags flags;
+    };
+
+    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const juce::String& id, const juce::String& name,
+                                                               juce::NormalisableRange<float> range, float defaultValue,
+                                                               ToText toText, Flags flags)
+    {
+        const auto syntax = ParameterSyntax::forParameter (id).value_or (ParameterSyntax::plainNumber());
+        // Named values show their names; the rest their texts in their own unit.
+        if (toText == nullptr)
+            toText = [syntax, range] (float v) { return syntax.write (range.snapToLegalValue (v)); };
+        return std::make_unique<TypedParameter> (id, name, range, defaultValue, std::move (toText), syntax, flags);
     }
 
     juce::NormalisableRange<float> unitRange (float interval = 0.0f) { return {0.0f, 1.0f, interval}; }
@@ -47,39 +68,29 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     const Flags continuous {}, stepped {true, true, false}, toggle {true, true, true};
 
-    layout.add (
-        makeParameter (ids::dryGain, "Dry Signal Gain", unitRange(), 0.0f, text::decibels, text::decibelsToValue, continuous));
-    layout.add (
-        makeParameter (ids::wetGain, "Wet Signal Gain", unitRange(), 0.85f, text::decibels, text::decibelsToValue, continuous));
-    layout.add (makeParameter (ids::grainLength, "Grain Length", unitRange(), 24.0f / 49.0f, text::milliseconds,
-                               text::millisecondsToValue, continuous));
-    layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density,
-                               text::densityToValue, continuous));
-    // Automatable: some hosts list only automatable parameters, and every grain keeps the window
-    // it started with, so a change never cuts a grain short.
-    layout.add (makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, text::windowName,
-                               text::windowNameToValue, continuous));
-    layout.add (makeParameter (ids::freeze, "Freeze", unitRange (1.0f), 0.0f, text::onOff, text::onOffToValue, toggle));
+    layout.add (makeParameter (ids::dryGain, "Dry Signal Gain", unitRange(), 0.0f, text::decibels, continuous));
+    layout.add (makeParameter (ids::wetGain, "Wet Signal Gain", unitRange(), 0.85f, text::decibels, continuous));
+    layout.add (makeParameter (ids::grainLength, "Grain Length", unitRange(), 24.0f / 49.0f, text::milliseconds, continuous));
+    layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density, continuous));
+    layout.add (makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, nullptr, {false, false, false}));
+    layout.add (makeParameter (ids::freeze, "Freeze", unitRange (1.0f), 0.0f, text::onOff, toggle));
 
     for (int n = 1; n <= 2; ++n)
     {
         const auto prefix = "LFO " + juce::String (n);
-        layout.add (makeParameter (ids::lfo (n, "rate"), prefix + " Rate", unitRange(), 0.2126644f, text::hertz,
-                                   text::hertzToValue, continuous));
-        layout.add (makeParameter (ids::lfo (n, "syncRate"), prefix + " Sync Rate", unitRange (0.0625f), 0.5f, text::syncRate,
-                                   text::syncRateToValue, stepped));
-        layout.add (makeParameter (ids::lfo (n, "sync"), prefix + " Sync", unitRange (1.0f), 0.0f, nullptr, nullptr, toggle));
-        layout.add (makeParameter (ids::lfo (n, "phase"), prefix + " Phase", unitRange(), 0.5f, text::degrees,
-                                   text::degreesToValue, continuous));
-        layout.add (makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, text::waveformName,
-                                   text::waveformNameToValue, stepped));
+        layout.add (makeParameter (ids::lfo (n, "rate"), prefix + " Rate", unitRange(), 0.2126644f, text::hertz, continuous));
+        layout.add (
+            makeParameter (ids::lfo (n, "syncRate"), prefix + " Sync Rate", unitRange (0.0625f), 0.5f, text::syncRate, stepped));
+        layout.add (makeParameter (ids::lfo (n, "sync"), prefix + " Sync", unitRange (1.0f), 0.0f, nullptr, toggle));
+        layout.add (makeParameter (ids::lfo (n, "phase"), prefix + " Phase", unitRange(), 0.5f, text::degrees, continuous));
+        layout.add (makeParameter (ids::lfo (n, "waveform"), prefix + " Waveform", unitRange (0.25f), 0.0f, nullptr, stepped));
     }
 
     const std::pair<const char*, const char*> offsets[] {
         {ids::positionOffset, "Position Offset"}, {ids::gainOffset, "Gain Offset"},   {ids::panOffset, "Pan Offset"},
         {ids::reverseOffset, "Reverse Offset"},   {ids::pitchOffset, "Pitch Offset"}, {ids::feedbackOffset, "Feedback Offset"}};
     for (const auto& [id, name] : offsets)
-        layout.add (makeParameter (id, name, unitRange(), 0.5f, nullptr, nullptr, continuous));
+        layout.add (makeParameter (id, name, unitRange(), 0.5f, text::normalised, continuous));
 
     return layout;
 }

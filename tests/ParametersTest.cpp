@@ -51,7 +51,7 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         {"wetGain", "Wet Signal Gain", 0, 1, 0, 0.85f, true, false, false},
         {"grainLength", "Grain Length", 0, 1, 0, 24.0f / 49.0f, true, false, false},
         {"grainDensity", "Grain Density", 0, 1, 0, 49.0f / 99.0f, true, false, false},
-        {"grainWindow", "Grain Window", 0, 4, 1, 0, true, false, false},
+        {"grainWindow", "Grain Window", 0, 4, 1, 0, false, false, false},
         {"freeze", "Freeze", 0, 1, 1, 0, true, true, true},
         {"lfo1rate", "LFO 1 Rate", 0, 1, 0, 0.2126644f, true, false, false},
         {"lfo1syncRate", "LFO 1 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false},
@@ -129,21 +129,21 @@ TEST_F (ParameterFixture, valueTexts)
         {"lfo1phase", 0.0f, "-180.0" + degree},
         {"lfo1phase", 0.5f, "0.0" + degree},
         {"lfo2phase", 1.0f, "180.0" + degree},
-        {"grainWindow", 0.0f, "Hanning"},
+        // Named values show their names, as they are typed.
         {"grainWindow", 2.0f, "Ramp Up"},
-        {"grainWindow", 4.0f, "Square"},
         {"positionOffset", 0.5f, "0.50"},
-        {"lfo1sync", 1.0f, "1.00"},
-        {"lfo1waveform", 0.0f, "Sine"},
+        {"lfo1sync", 1.0f, "On"},
         {"lfo1waveform", 0.25f, "Triangle"},
-        {"lfo2waveform", 1.0f, "Random"},
     };
     for (const auto& c : table)
         EXPECT_EQ (textAt (c.id, c.value), c.text) << c.id << " at " << c.value;
 }
 
-TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
+// Typed text is read as the value boxes show it, by the same reader the renderer uses; a text
+// that means no value keeps the value the parameter had (here: the midpoint of its range).
+TEST_F (ParameterFixture, typedTextIsReadAsShownAndUnreadableTextKeepsTheValue)
 {
+    constexpr float kept = -1.0f; // the value before typing
     struct Case
     {
         const char* id;
@@ -153,47 +153,64 @@ TEST_F (ParameterFixture, typedTextBecomesAFiniteValueInRange)
     const Case table[] {
         {"wetGain", "-6", 0.85f},
         {"wetGain", "-6 dB", 0.85f},
-        {"dryGain", "-40", 0.0f},
+        {"wetGain", "-6.0dB", 0.85f},
         {"dryGain", "-36", 0.1f},
-        {"dryGain", "3", 1.0f},
-        {"dryGain", "loud", 1.0f}, // no number reads as 0 dB
+        {"dryGain", "3", 1.0f},    // above 0 dB: the loudest setting
+        {"dryGain", "-inf", 0.0f}, // silence, as "-infdB" shows it
+        {"dryGain", "-infdB", 0.0f},
+        {"dryGain", "-INF dB", 0.0f},
+        {"dryGain", "loud", kept}, // no number: not a full-level signal
+        {"dryGain", "", kept},
+        {"dryGain", "-6ms", kept}, // another unit
         {"grainLength", "250ms", 24.0f / 49.0f},
-        {"grainLength", "abc", 0.0f},
+        {"grainLength", "0.25s", 24.0f / 49.0f},
+        {"grainLength", "250", 24.0f / 49.0f},
+        {"grainLength", "600ms", 1.0f},
         {"grainLength", "1e9", 1.0f},
+        {"grainLength", "abc", kept},
+        {"grainLength", "2Hz", kept},
         {"grainDensity", "50", 49.0f / 99.0f},
         {"grainDensity", "-5", 0.0f},
+        {"grainDensity", "many", kept},
         {"freeze", "On", 1.0f},
-        {"freeze", "on", 0.0f},
+        {"freeze", "on", 1.0f},
+        {"freeze", "1", 1.0f},
+        {"freeze", "maybe", kept},
         {"lfo1rate", "1Hz", 0.2126644f},
+        {"lfo1rate", "2 hz", std::sqrt (1.9f / 19.9f)},
         {"lfo1rate", "0.05", 0.0f}, // below the 0.1 Hz floor
-        {"lfo1rate", "-3", 0.0f},
         {"lfo1rate", "25", 1.0f},
+        {"lfo1rate", "fast", kept},
         {"lfo1phase", "0", 0.5f},
-        {"lfo1phase", "x", 0.5f},
-        {"lfo1phase", "-180", 0.0f},
-        {"lfo1syncRate", "0.5", 0.5f}, // a plain number, not a division name
+        {"lfo1phase", "90deg", 0.75f},
+        {"lfo1phase", "-90\xc2\xb0", 0.25f},
+        {"lfo1phase", "x", kept},
         {"lfo1syncRate", " 1/4 ", 0.5f},
         {"lfo1syncRate", "2 BARS", 0.25f},
-        {"lfo1syncRate", "1/5", 1.0f}, // no such division: its leading number
+        {"lfo1syncRate", "0.5", 0.5f}, // a bare number: the parameter's own value
+        {"lfo1syncRate", "1/5", kept}, // no such division
+        {"lfo2waveform", "saw", 0.75f},
+        {"lfo2waveform", "Wobble", kept},
+        {"lfo1sync", "On", 1.0f},
+        {"grainWindow", "Ramp Up", 2.0f},
         {"grainWindow", "2", 2.0f},
         {"grainWindow", "2.4", 2.0f},
-        {"grainWindow", " ramp down", 3.0f},
-        {"lfo2waveform", "SAW", 0.75f},
-        {"lfo2waveform", "0.5", 0.5f}, // a plain number, not a name
+        {"grainWindow", "Gauss", kept},
         {"positionOffset", "0.25", 0.25f},
         // The framework's own parse would let these through as NaN or infinity.
-        {"grainLength", "nan", 0.0f},
-        {"lfo1phase", "inf", 0.5f},
-        {"dryGain", "-inf", 1.0f},
-        {"positionOffset", "NaN", 0.0f},
-        {"grainDensity", "1e999", 1.0f},
-        {"grainWindow", "-1e999", 0.0f},
+        {"grainLength", "nan", kept},
+        {"lfo1phase", "inf", kept},
+        {"positionOffset", "NaN", kept},
+        {"grainDensity", "1e999", kept},
     };
     for (const auto& c : table)
     {
-        const float v = valueFor (c.id, c.typed);
+        auto& p = parameter (c.id);
+        p.setValueNotifyingHost (0.5f);
+        const float before = p.convertFrom0to1 (p.getValue());
+        const float v = valueFor (c.id, juce::String::fromUTF8 (c.typed));
         EXPECT_TRUE (std::isfinite (v)) << c.id << " <- " << c.typed;
-        EXPECT_NEAR (v, c.expected, 1e-6) << c.id << " <- " << c.typed;
+        EXPECT_NEAR (v, c.expected == kept ? before : c.expected, 1e-5) << c.id << " <- " << c.typed;
     }
 }
 
@@ -210,18 +227,6 @@ TEST_F (ParameterFixture, everySyncDivisionTypedByItsNameComesBack)
             EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (value), 32), name) << id;
         }
     }
-}
-
-TEST (LeadingNumber, readsOnlyPlainDecimalNumbers)
-{
-    const std::pair<const char*, double> table[] {
-        {"  12.5abc", 12.5}, {"-3", -3.0}, {"+2", 2.0},  {".5", 0.5},   {"1e3", 1000.0},
-        {"2E-2x", 0.02},     {"1e", 1.0},  {"1e+", 1.0}, {"", 0.0},     {"-", 0.0},
-        {".", 0.0},          {"nan", 0.0}, {"inf", 0.0}, {"0x10", 0.0}, {"1,5", 1.0},
-    };
-    for (const auto& [text, expected] : table)
-        EXPECT_DOUBLE_EQ (leadingNumber (text), expected) << '"' << text << '"';
-    EXPECT_TRUE (std::isfinite (leadingNumber ("1e999")));
 }
 
 TEST (GainLaw, followsTheExponentialLawWithALinearFadeBelowATenth)

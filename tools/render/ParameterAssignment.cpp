@@ -1,6 +1,6 @@
 #include "tools/render/ParameterAssignment.h"
 
-#include "tools/render/ParameterSyntax.h"
+#include "processor/ParameterSyntax.h"
 #include "tools/render/RenderError.h"
 
 namespace torvane::render

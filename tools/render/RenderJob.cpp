@@ -1,13 +1,13 @@
 #include "tools/render/RenderJob.h"
 
 #include "processor/AudioFileReader.h"
+#include "processor/ParameterSyntax.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
 #include "tools/render/LineAssignment.h"
 #include "tools/render/OfflineHost.h"
 #include "tools/render/OutputFile.h"
 #include "tools/render/ParameterAssignment.h"
-#include "tools/render/ParameterSyntax.h"
 #include "tools/render/RenderError.h"
 #include "tools/render/StateFile.h"
 

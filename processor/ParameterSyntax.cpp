@@ -1,4 +1,4 @@
-#include "tools/render/ParameterSyntax.h"
+#include "processor/ParameterSyntax.h"
 
 #include "modulation/ParameterLaws.h"
 #include "processor/Parameters.h"
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <regex>
 
-namespace torvane::render
+namespace torvane
 {
 namespace
 {
@@ -87,62 +87,90 @@ std::optional<ParameterSyntax> ParameterSyntax::forParameter (const juce::String
 
 std::optional<float> ParameterSyntax::read (const juce::String& text) const
 {
+    const auto reading = interpret (text, false);
+    if (reading && reading->inRange)
+        return reading->value;
+    return std::nullopt;
+}
+
+std::optional<float> ParameterSyntax::readTyped (const juce::String& text) const
+{
+    if (const auto reading = interpret (text, true))
+        return reading->value;
+    return std::nullopt;
+}
+
+std::optional<ParameterSyntax::Reading> ParameterSyntax::interpret (const juce::String& text, bool namesTakeNumbers) const
+{
     if (kind == Kind::names)
     {
         for (int i = 0; i < names.size(); ++i)
             if (squeezed (names[i]) == squeezed (text))
-                return countsWholeNumbers ? static_cast<float> (i)
-                                          : static_cast<float> (i) / static_cast<float> (names.size() - 1);
-        return std::nullopt;
+                return Reading {countsWholeNumbers ? static_cast<float> (i)
+                                                   : static_cast<float> (i) / static_cast<float> (names.size() - 1),
+                                true};
+        if (! namesTakeNumbers)
+            return std::nullopt;
     }
 
     if (kind == Kind::decibels && (squeezed (text) == "-inf" || squeezed (text) == "-infdb"))
-        return 0.0f;
+        return Reading {0.0f, true};
     const auto quantity = readQuantity (text);
     if (! quantity)
         return std::nullopt;
     const auto [x, unit] = *quantity;
-    // Compared in the parameter's own precision, so that every bound --help prints (0.1Hz is
-    // 0.1f) is inside the range; a minus sign is out of a range that starts at 0, even on -0.
-    auto within = [x = x] (float low, float high)
-    {
-        const auto f = static_cast<float> (x);
-        return f >= low && f <= high && ! (low >= 0.0f && std::signbit (x));
-    };
-    auto fraction = [] (float v) { return juce::jlimit (0.0f, 1.0f, v); };
+
+    // x in the shown unit, between the values shown at 0 and at 1 of the range. Compared in the
+    // parameter's own precision, so that every bound --help prints (0.1Hz is 0.1f) is inside the
+    // range; a minus sign is out of a range that starts at 0, even on -0.
     const auto f = static_cast<float> (x);
+    auto inside = [x = x, f] (float low, float high) { return f >= low && f <= high && ! (low >= 0.0f && std::signbit (x)); };
+    auto linear = [f, inside] (float low, float high) -> Reading {
+        return {juce::jlimit (0.0f, 1.0f, (f - low) / (high - low)), inside (low, high)};
+    };
 
     switch (kind)
     {
         case Kind::decibels:
-            if ((unit.isEmpty() || unit == "db") && x <= 0.0)
-                return valueForDecibels (x);
+            if (unit.isEmpty() || unit == "db")
+                return Reading {x <= 0.0 ? valueForDecibels (x) : 1.0f, x <= 0.0};
             break;
         case Kind::milliseconds:
-        {
-            const double ms = unit == "s" ? x * 1000.0 : unit.isEmpty() || unit == "ms" ? x : -1.0;
-            const auto msf = static_cast<float> (ms);
-            if (! std::signbit (ms) && msf >= laws::minGrainMs && msf <= laws::minGrainMs + laws::grainMsSpan)
-                return fraction ((msf - laws::minGrainMs) / laws::grainMsSpan);
+            if (unit.isEmpty() || unit == "ms" || unit == "s")
+            {
+                const auto ms = static_cast<float> (unit == "s" ? x * 1000.0 : x);
+                const float shortest = laws::minGrainMs, longest = laws::minGrainMs + laws::grainMsSpan;
+                return Reading {(juce::jlimit (shortest, longest, ms) - shortest) / laws::grainMsSpan,
+                                ! std::signbit (x) && ms >= shortest && ms <= longest};
+            }
             break;
-        }
         case Kind::count:
-            if (unit.isEmpty() && within (laws::minDensity, laws::minDensity + laws::densitySpan))
-                return fraction ((f - laws::minDensity) / laws::densitySpan);
+            if (unit.isEmpty())
+                return linear (laws::minDensity, laws::minDensity + laws::densitySpan);
             break;
         case Kind::hertz:
-            if ((unit.isEmpty() || unit == "hz") && within (laws::minLfoHz, laws::minLfoHz + laws::lfoHzSpan))
-                return fraction (std::sqrt (std::max (0.0f, f - laws::minLfoHz) / laws::lfoHzSpan));
+            if (unit.isEmpty() || unit == "hz")
+            {
+                const float lowest = laws::minLfoHz, highest = laws::minLfoHz + laws::lfoHzSpan;
+                const float hz = juce::jlimit (lowest, highest, f);
+                return Reading {juce::jlimit (0.0f, 1.0f, std::sqrt ((hz - lowest) / laws::lfoHzSpan)), inside (lowest, highest)};
+            }
             break;
         case Kind::degrees:
-            if ((unit.isEmpty() || unit == "deg" || unit == degreeSign) && within (-180.0f, 180.0f))
-                return fraction ((f + 180.0f) / 360.0f);
+            if (unit.isEmpty() || unit == "deg" || unit == degreeSign)
+                return linear (-180.0f, 180.0f);
             break;
         case Kind::plain:
-            if (unit.isEmpty() && within (0.0f, 1.0f))
-                return f;
+            if (unit.isEmpty())
+                return linear (0.0f, 1.0f);
             break;
         case Kind::names:
+            if (unit.isEmpty())
+            {
+                const float top = countsWholeNumbers ? static_cast<float> (names.size() - 1) : 1.0f;
+                const auto share = linear (0.0f, top);
+                return Reading {share.value * top, share.inRange};
+            }
             break;
     }
     return std::nullopt;
@@ -209,4 +237,4 @@ juce::String ParameterSyntax::example() const
     return kind == Kind::names ? names[names.size() * 5 / 8] // "1/8", "Ramp Down", "Saw", "On"
                                : juce::String (kindTexts[static_cast<int> (kind)].example);
 }
-} // namespace torvane::render
+} // namespace torvane
