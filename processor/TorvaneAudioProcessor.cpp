@@ -1,6 +1,7 @@
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "modulation/LineDefaults.h"
+#include "processor/FactoryPresets.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -16,10 +17,13 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
     granulator.connect (liveValues (parameters));
     parameters.addParameterListener (ids::dryGain, this);
     parameters.addParameterListener (ids::wetGain, this);
+    // The starting state is the bank's first preset, "Init".
+    currentPreset.remember (getProgramName (0), 0, false, *this, granulator.lines());
 }
 
 TorvaneAudioProcessor::~TorvaneAudioProcessor()
 {
+    cancelPendingUpdate();
     parameters.removeParameterListener (ids::dryGain, this);
     parameters.removeParameterListener (ids::wetGain, this);
 }
@@ -75,9 +79,19 @@ void TorvaneAudioProcessor::setEditorSize (EditorSize size)
         hostNotifier.stateEdited();
 }
 
+namespace
+{
+    // The preset a state was made from, kept beside the settings; older builds ignore both.
+    const juce::Identifier presetId {"preset"};
+    const juce::Identifier presetEditedId {"presetEdited"};
+} // namespace
+
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = pluginState::capture (parameters, granulator.lines(), getEditorSize()).createXml())
+    auto state = pluginState::capture (parameters, granulator.lines(), getEditorSize());
+    state.setProperty (presetId, currentPreset.name(), nullptr);
+    state.setProperty (presetEditedId, isPresetEdited(), nullptr);
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -100,13 +114,70 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
 
     // A restore is not an edit: the host asked for it and knows.
     const HostStateNotifier::ScopedRestore restoring (hostNotifier);
-    parameters.replaceState (restored->parameters);
     setEditorSize (restored->editorSize);
+    apply (*restored);
+    // A preset file names itself; a saved project names the preset it came from.
+    // (Only a name's worth of it: the text is not trusted.)
+    const auto name =
+        (saved.tree.hasProperty (presetId) ? saved.tree[presetId] : saved.tree["name"]).toString().substring (0, 64);
+    const int program = findFactoryPreset (name);
+    currentPreset.remember (name, program, static_cast<bool> (saved.tree[presetEditedId]), *this, granulator.lines());
+}
+
+bool TorvaneAudioProcessor::loadPreset (const juce::ValueTree& state, const juce::String& name, int program)
+{
+    const auto restored = pluginState::validate (state, parameters, granulator.lines());
+    if (! restored.has_value())
+        return false;
+    apply (*restored);
+    currentPreset.remember (name, program, false, *this, granulator.lines());
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return true;
+}
+
+void TorvaneAudioProcessor::apply (const pluginState::Restored& restored)
+{
+    parameters.replaceState (restored.parameters);
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
-        all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
+        all[i]->replacePoints (restored.lines[i].isValid() ? restored.lines[i] : defaultPoints (all[i]->tree.getType()));
     engineView.noteStateRestored();
     return {};
+}
+
+int TorvaneAudioProcessor::getNumPrograms() { return static_cast<int> (factoryPresets().size()); }
+
+int TorvaneAudioProcessor::getCurrentProgram() { return juce::jmax (0, currentPreset.program()); }
+
+const juce::String TorvaneAudioProcessor::getProgramName (int index)
+{
+    const auto& bank = factoryPresets();
+    return juce::isPositiveAndBelow (index, static_cast<int> (bank.size())) ? bank[static_cast<size_t> (index)].name
+                                                                            : juce::String();
+}
+
+void TorvaneAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, getNumPrograms()))
+        return;
+    // Some wrappers pass a host's program change on from the audio thread: loading allocates
+    // and touches the parameter tree, so it waits for the message thread there.
+    if (auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        messages != nullptr && ! messages->isThisTheMessageThread())
+    {
+        pendingProgram.store (index);
+        triggerAsyncUpdate();
+        return;
+    }
+    const auto& preset = factoryPresets()[static_cast<size_t> (index)];
+    loadPreset (preset.state, preset.name, index);
+}
+
+void TorvaneAudioProcessor::handleAsyncUpdate()
+{
+    const int index = pendingProgram.exchange (-1);
+    if (index >= 0)
+        setCurrentProgram (index);
 }
 } // namespace torvane
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/CurrentPreset.h"
 #include "processor/EditorSize.h"
 #include "processor/EngineView.h"
 #include "processor/Granulator.h"
@@ -10,7 +11,9 @@
 
 namespace torvane
 {
-class TorvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorValueTreeState::Listener
+class TorvaneAudioProcessor : public juce::AudioProcessor,
+                              private juce::AudioProcessorValueTreeState::Listener,
+                              private juce::AsyncUpdater
 {
 public:
     TorvaneAudioProcessor();
@@ -25,11 +28,11 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override; // defined with the editor, in editor/
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // One program; named, because hosts list it and validators refuse a nameless one.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The factory bank is the host's list of programs.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
@@ -44,6 +47,16 @@ public:
     // As setStateInformation, and says why a state was refused ("it was saved by a later
     // version ..."), or nothing when it was restored.
     juce::String restoreState (const void* data, int sizeInBytes);
+
+    // Loads a preset's saved state (read by the state reader) through the same checks as a
+    // host's restore; the window keeps its size. False, changing nothing, when it is not usable.
+    // program is the preset's factory index, or -1 for a user preset. Message thread only.
+    bool loadPreset (const juce::ValueTree& state, const juce::String& name, int program = -1);
+
+    // The preset last loaded or restored, and whether the settings differ from it now.
+    juce::String getPresetName() const { return currentPreset.name(); }
+    bool isPresetEdited() { return currentPreset.isEdited (*this, granulator.lines()); }
+    bool isUserPreset() const { return currentPreset.program() < 0 && currentPreset.name().isNotEmpty(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Granulator& getGranulator() noexcept { return granulator; }
@@ -64,6 +77,8 @@ public:
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
 private:
+    void handleAsyncUpdate() override;
+    void apply (const pluginState::Restored& restored);
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -71,6 +86,8 @@ private:
     EngineView engineView {granulator};
     HostStateNotifier hostNotifier {*this, granulator.lines()};
     std::atomic<int> editorSizeStep {EditorSize::defaultStep};
+    CurrentPreset currentPreset;
+    std::atomic<int> pendingProgram {-1}; // a program a host chose off the message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessor)
 };

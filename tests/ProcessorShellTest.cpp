@@ -44,9 +44,10 @@ TEST_F (ShellFixture, identityAndHostFacingAnswers)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    // The factory bank is the host's programs; it starts on "Init", the default settings.
+    EXPECT_GE (processor.getNumPrograms(), 17);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "Default"); // a nameless program fails VST3 validation
+    EXPECT_EQ (processor.getProgramName (0), "Init"); // a nameless program fails VST3 validation
     ASSERT_EQ (processor.getBusCount (true), 1);
     ASSERT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");

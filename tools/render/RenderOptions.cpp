@@ -1,5 +1,6 @@
 #include "tools/render/RenderOptions.h"
 
+#include "processor/FactoryPresets.h"
 #include "tools/render/RenderError.h"
 
 #include <charconv>
@@ -110,9 +111,9 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else
         {
-            static const juce::StringArray known {"-o",           "--output", "--set",   "--seed", "--bpm",
-                                                  "--time-sig",   "--tail",   "--block", "--rate", "--state",
-                                                  "--save-state", "--line",   "--at"};
+            static const juce::StringArray known {"-o",         "--output",     "--set",   "--seed", "--bpm",
+                                                  "--time-sig", "--tail",       "--block", "--rate", "--state",
+                                                  "--preset",   "--save-state", "--line",  "--at"};
             if (! known.contains (option))
                 throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
             if (i + 1 >= arguments.size())
@@ -154,6 +155,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else if (option == "--state")
             options.stateToLoad = fileFromArgument (value);
+        else if (option == "--preset")
+            options.presetName = value;
         else if (option == "--save-state")
             options.stateToSave = fileFromArgument (value);
         else
@@ -218,6 +221,9 @@ juce::String usageText (const juce::StringArray& parameterList)
             "  --rate HZ             sample rate of the demo input (default 44100)\n"
             "  --state FILE          load a saved state (binary, or XML text) before the --line\n"
             "                        and --set options apply\n"
+            "  --preset NAME         load a factory preset (listed below) or a user preset: a\n"
+            "                        name in ~/.local/share/Torvane/Presets, or a file; after\n"
+            "                        --state, before --line and --set\n"
             "  --save-state FILE     save the state after the options applied (FILE.xml: as\n"
             "                        readable XML text)\n"
             "  -h, --help            show this text\n"
@@ -228,6 +234,9 @@ juce::String usageText (const juce::StringArray& parameterList)
             "Parameters (id: default  (range; example)):\n";
     for (const auto& line : parameterList)
         text << "  " << line << "\n";
+    text << "\nFactory presets (--preset NAME):\n";
+    for (const auto& preset : factoryPresets())
+        text << "  " << (preset.name + " (" + preset.category + ")").paddedRight (' ', 30) << preset.description << "\n";
     return text;
 }
 } // namespace torvane::render

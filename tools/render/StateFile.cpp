@@ -1,12 +1,13 @@
 #include "tools/render/StateFile.h"
 
+#include "processor/FactoryPresets.h"
+#include "processor/PresetFile.h"
 #include "processor/RegularFile.h"
 #include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
+#include "processor/UserPresets.h"
 #include "tools/render/OutputFile.h"
 #include "tools/render/RenderError.h"
-
-#include <limits>
 
 namespace torvane::render
 {
@@ -37,6 +38,27 @@ void loadStateFile (TorvaneAudioProcessor& processor, const juce::File& file)
         throw RenderError::failure ("the state file " + quoted (file) + " cannot be loaded: " + refusal.toStdString());
 }
 
+void loadPreset (TorvaneAudioProcessor& processor, const juce::String& nameOrFile)
+{
+    if (const int index = findFactoryPreset (nameOrFile); index >= 0)
+    {
+        const auto& preset = factoryPresets()[static_cast<size_t> (index)];
+        processor.loadPreset (preset.state, preset.name, index);
+        return;
+    }
+    auto file = userPresets::folder().getChildFile (juce::File::createLegalFileName (nameOrFile) + ".xml");
+    if (! file.existsAsFile())
+        file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
+    if (! file.existsAsFile())
+        throw RenderError::usage ("no preset named '" + nameOrFile.toStdString() +
+                                  "': neither a factory preset (see --help) nor a file in " +
+                                  userPresets::folder().getFullPathName().toStdString());
+    const auto read = presetFile::fromFile (file);
+    if (! read.state.isValid() || ! processor.loadPreset (read.state, file.getFileNameWithoutExtension()))
+        throw RenderError::failure ("the preset " + quoted (file) + " cannot be used" +
+                                    (read.problem.isNotEmpty() ? ": " + read.problem.toStdString() : std::string()));
+}
+
 void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -44,11 +66,7 @@ void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
     if (file.hasFileExtension ("xml"))
     {
         // Indented, one element a line however long, so that a person can read and edit it.
-        juce::XmlElement::TextFormat format;
-        format.lineWrapLength = std::numeric_limits<int>::max();
-        format.newLineChars = "\n";
-        const auto xml = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree.createXml();
-        const auto text = xml != nullptr ? xml->toString (format) : juce::String();
+        const auto text = presetFile::toText (stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree);
         data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
     checkWritableTarget (file, "the state file");

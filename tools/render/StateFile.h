@@ -26,6 +26,10 @@ namespace torvane::render
 // is; a file that is not a state of ours is an error, not ignored.
 void loadStateFile (TorvaneAudioProcessor& processor, const juce::File& file);
 
+// Loads a factory preset by name, else a user preset by name or a preset file; throws a
+// failure naming what is wrong with it.
+void loadPreset (TorvaneAudioProcessor& processor, const juce::String& nameOrFile);
+
 // Writes the processor's state; a file named *.xml gets the indented XML text.
 void saveStateFile (juce::AudioProcessor& processor, const juce::File& file);
 } // namespace torvane::render
