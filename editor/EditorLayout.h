@@ -30,6 +30,7 @@ namespace editorLayout
     inline const juce::Rectangle<int> freezeButton {523, 52, 100, 34};
     inline const juce::Rectangle<int> timeButton {540, 195, 66, 22};
     inline const juce::Rectangle<int> versionText {290, 38, 50, 11};
+    inline const juce::Rectangle<int> presetBar {345, 20, 278, 24};
 
     // Inside an LFO panel: the rate dial (the synced-rate dial shares its place), the phase dial,
     // the waveform knob and the sync button.

@@ -1,5 +1,6 @@
 #include "editor/LFOController.h"
 
+#include "editor/ControlTooltips.h"
 #include "editor/EditorLayout.h"
 #include "processor/Parameters.h"
 
@@ -44,6 +45,15 @@ LFOController::LFOController (TorvaneAudioProcessor& owner, int index) : process
         dial->updateText();
     }
     waveformSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    const auto name = "LFO " + juce::String (lfoIndex);
+    tooltips::describe (rateSlider, name + " Rate", juce::String ("Its free rate. ") + tooltips::dialGestures);
+    tooltips::describe (syncRateSlider, name + " Sync Rate",
+                        juce::String ("Its length in bars and notes of the host's tempo. ") + tooltips::dialGestures);
+    tooltips::describe (phaseSlider, name + " Phase", juce::String ("Where in its cycle it starts. ") + tooltips::dialGestures);
+    tooltips::describe (waveformSlider, name + " Waveform",
+                        "Sine, triangle, square, saw or random steps. Drag up or down to step through them.");
+    tooltips::describe (syncButton, name + " Sync", "Off: a free rate in Hz. On: locked to the host's tempo. Click to switch.");
 }
 
 // The attachments go first, then the controls, and the look-and-feel last.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FineSlider.h"
 #include "lookandfeel/CustomDial.h"
 #include "processor/TorvaneAudioProcessor.h"
 
@@ -27,6 +28,13 @@ public:
     static constexpr juce::uint32 lfo1Accent = palette::lfo1;
     static constexpr juce::uint32 lfo2Accent = palette::lfo2;
 
+    // The panel's controls, for tests and for the window's focus order.
+    juce::Slider& getRateSlider() noexcept { return rateSlider; }
+    juce::Slider& getSyncRateSlider() noexcept { return syncRateSlider; }
+    juce::Slider& getPhaseSlider() noexcept { return phaseSlider; }
+    juce::Slider& getWaveformSlider() noexcept { return waveformSlider; }
+    juce::TextButton& getSyncButton() noexcept { return syncButton; }
+
     // A full sweep of the waveform knob takes this many pixels of drag.
     static constexpr int waveformDragPixels = 80;
 
@@ -42,7 +50,7 @@ private:
     CustomDial lookAndFeel;
 
     // Children in the order they are added: the tests and the editor rely on it.
-    juce::Slider rateSlider, syncRateSlider, phaseSlider, waveformSlider;
+    FineSlider rateSlider, syncRateSlider, phaseSlider, waveformSlider;
     juce::TextButton syncButton;
 
     std::unique_ptr<SliderAttachment> rateAttachment, syncRateAttachment, phaseAttachment, waveformAttachment;

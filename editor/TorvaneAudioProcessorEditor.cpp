@@ -1,5 +1,6 @@
 #include "editor/TorvaneAudioProcessorEditor.h"
 
+#include "editor/ControlTooltips.h"
 #include "editor/EditorLayout.h"
 #include "editor/WindowShapeCurve.h"
 #include "lookandfeel/Palette.h"
@@ -25,6 +26,21 @@ namespace
 
     constexpr std::array<const char*, EngineView::numLines> propertyTabNames {"Position", "Gain",  "Pan",
                                                                               "Reverse",  "Pitch", "Feedback"};
+    // What each line sets, and what the top and bottom of the line area mean for it.
+    constexpr std::array<const char*, EngineView::numLines> propertyMeanings {
+        "where in the history grains start: top often, bottom never",
+        "each grain's gain by where it starts: top 0 dB, bottom -inf",
+        "each grain's place in the stereo field: top L, bottom R",
+        "the chance that a grain plays backwards: top 100 %, bottom 0 %",
+        "each grain's pitch: top +12 st, bottom -12 st",
+        "how much of each grain feeds back into the history: top +99 %, bottom -99 %"};
+    // The top and bottom of the line area, line by line.
+    constexpr std::array<std::pair<const char*, const char*>, EngineView::numLines> propertyEnds {
+        {{"often", "never"}, {"0 dB", "-inf"}, {"L", "R"}, {"100 %", "0 %"}, {"+12 st", "-12 st"}, {"+99 %", "-99 %"}}};
+    constexpr std::array<const char*, 4> modulationMeanings {"the band shows how far the line's Offset slider moves each point",
+                                                             "the band shows how far each grain's value is spread at random",
+                                                             "the band shows how far LFO 1 moves each point",
+                                                             "the band shows how far LFO 2 moves each point"};
     constexpr std::array<const char*, EngineView::numLines> offsetParameterIds {
         ids::positionOffset, ids::gainOffset, ids::panOffset, ids::reverseOffset, ids::pitchOffset, ids::feedbackOffset};
 
@@ -57,6 +73,7 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     styleControls();
     attachControls();
     setUpButtons();
+    describeControls();
     for (auto* slider : {&grainLengthSlider, &grainDensitySlider, &dryGainSlider, &wetGainSlider})
         slider->updateText();
     for (auto& slider : offsetSliders)
@@ -67,6 +84,7 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
         line.setClipboard (&lineClipboard);
     }
     setWantsKeyboardFocus (true);
+    setUpKeyboardFocus();
 
     // The tab bars' first messages arrive just after construction and show line 0 with the
     // offset amounts.
@@ -74,7 +92,67 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
     modulationTabs.sendChangeMessage();
 }
 
-TorvaneAudioProcessorEditor::~TorvaneAudioProcessorEditor() = default;
+TorvaneAudioProcessorEditor::~TorvaneAudioProcessorEditor()
+{
+    removeMouseListener (this);
+    if (keysFrom != nullptr)
+        keysFrom->removeKeyListener (&windowKeys);
+}
+
+void TorvaneAudioProcessorEditor::setUpKeyboardFocus()
+{
+    // Controls take the focus from Tab only, where the ring shows it; a click leaves it with the
+    // window. Dials and sliders take it too, so Tab reaches every control.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (dynamic_cast<juce::TabBarButton*> (child) != nullptr)
+                child->setWantsKeyboardFocus (false);
+            else if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr ||
+                     dynamic_cast<juce::Slider*> (child) != nullptr)
+            {
+                child->setWantsKeyboardFocus (true);
+                child->setMouseClickGrabsKeyboardFocus (false);
+                continue;
+            }
+            visit (*child);
+        }
+    };
+    visit (content);
+    content.addAndMakeVisible (focusFrame);
+    focusFrame.setBounds (content.getLocalBounds());
+    addMouseListener (this, true);
+}
+
+void TorvaneAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (dynamic_cast<juce::TextEditor*> (e.eventComponent) == nullptr && isShowing())
+        grabKeyboardFocus();
+}
+
+void TorvaneAudioProcessorEditor::parentHierarchyChanged()
+{
+    auto* top = getTopLevelComponent();
+    if (top == keysFrom.getComponent())
+        return;
+    if (keysFrom != nullptr)
+        keysFrom->removeKeyListener (&windowKeys);
+    keysFrom = top != this ? top : nullptr;
+    if (keysFrom != nullptr)
+        keysFrom->addKeyListener (&windowKeys);
+}
+
+bool TorvaneAudioProcessorEditor::WindowKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // Only while nothing inside the window has the focus: otherwise the key passes through the
+    // window on its way up and has been answered there.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && (focused == &editor || editor.isParentOf (focused)))
+        return false;
+    return editor.undoOrRedo (key);
+}
 
 void TorvaneAudioProcessorEditor::addControls()
 {
@@ -82,13 +160,14 @@ void TorvaneAudioProcessorEditor::addControls()
     // markers and the Time button over the line editors.
     for (auto* child : std::initializer_list<juce::Component*> {
              &grainLengthSlider, &grainDensitySlider, &dryGainSlider, &wetGainSlider, &windowBox, &windowShape, &lfoController1,
-             &lfoController2, &freezeButton, &propertyTabs, &modulationTabs, &scrollingWaveform})
+             &lfoController2, &freezeButton, &presetBar, &propertyTabs, &modulationTabs, &scrollingWaveform})
         content.addAndMakeVisible (child);
     for (size_t i = 0; i < lineControls.size(); ++i)
     {
         content.addChildComponent (lineControls[i]);
         content.addChildComponent (offsetSliders[i]);
     }
+    content.addAndMakeVisible (lineGuide);
     content.addAndMakeVisible (timelineMarkers);
     content.addAndMakeVisible (timeButton);
 }
@@ -115,6 +194,7 @@ void TorvaneAudioProcessorEditor::styleControls()
         slider.setLookAndFeel (&customDial);
     timeButton.setLookAndFeel (&customDial);
     propertyTabs.setLookAndFeel (&customDial);
+    presetBar.setLookAndFeel (&customDial);
     modulationTabs.setLookAndFeel (&tabStyle);
 
     for (auto* dial : {&grainLengthSlider, &grainDensitySlider, &dryGainSlider, &wetGainSlider})
@@ -144,6 +224,37 @@ void TorvaneAudioProcessorEditor::attachControls()
         offsetAttachments[i] = std::make_unique<SliderAttachment> (tree, offsetParameterIds[i], offsetSliders[i]);
 }
 
+void TorvaneAudioProcessorEditor::describeControls()
+{
+    using tooltips::describe;
+    describe (grainLengthSlider, "Grain Length", juce::String ("How long each grain plays. ") + tooltips::dialGestures);
+    describe (grainDensitySlider, "Grain Density",
+              juce::String ("How many grains start per grain length: how thickly they overlap. ") + tooltips::dialGestures);
+    describe (dryGainSlider, "Dry Gain", juce::String ("The input passed straight through. ") + tooltips::dialGestures);
+    describe (wetGainSlider, "Wet Gain", juce::String ("The level of the grains. ") + tooltips::dialGestures);
+    for (size_t i = 0; i < offsetSliders.size(); ++i)
+    {
+        const juce::String property = propertyTabNames[i];
+        describe (offsetSliders[i], property + " Offset",
+                  "Moves the " + property.toLowerCase() + " line by each point's Offset amount. " + tooltips::sliderGestures);
+        // The value shows beside the slider while it is dragged or hovered.
+        offsetSliders[i].setPopupDisplayEnabled (true, true, &content, 1500);
+    }
+    describe (windowBox, "Grain Window",
+              "The envelope that shapes every grain. Click to choose, or Tab to it and use the arrow keys.");
+    describe (freezeButton, "Freeze",
+              "Holds the ten seconds of history: the grains keep playing from it while new input passes only dry. Click to "
+              "switch, or Tab to it and press Space.");
+    timeButton.setTooltip ("Timeline: seconds or bars and beats of the host's tempo. Click to switch.");
+    for (int i = 0; i < propertyTabs.getNumTabs(); ++i)
+        propertyTabs.getTabButton (i)->setTooltip (juce::String (propertyTabNames[static_cast<size_t> (i)]) +
+                                                   " line: " + propertyMeanings[static_cast<size_t> (i)]);
+    for (int i = 0; i < modulationTabs.getNumTabs(); ++i)
+        modulationTabs.getTabButton (i)->setTooltip (
+            modulationTabs.getTabNames()[i] + ": " + modulationMeanings[static_cast<size_t> (i)] +
+            ". Shift-drag a point or a segment to set it, Shift-double-click to reset it.");
+}
+
 void TorvaneAudioProcessorEditor::setUpButtons()
 {
     freezeButton.setName ("Freeze");
@@ -158,6 +269,23 @@ void TorvaneAudioProcessorEditor::setUpButtons()
 }
 
 bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (undoOrRedo (key) || nudgeFocusedSlider (key))
+        return true;
+
+    // Tab from the window itself enters its controls; from a control the framework moves on.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && hasKeyboardFocus (false))
+        if (auto traverser = createKeyboardFocusTraverser())
+        {
+            auto all = traverser->getAllComponents (this);
+            if (! all.empty())
+                (key.getModifiers().isShiftDown() ? all.back() : all.front())->grabKeyboardFocus();
+            return true;
+        }
+    return false;
+}
+
+bool TorvaneAudioProcessorEditor::undoOrRedo (const juce::KeyPress& key)
 {
     constexpr auto command = juce::ModifierKeys::commandModifier;
     constexpr auto shift = juce::ModifierKeys::shiftModifier;
@@ -174,6 +302,49 @@ bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     else
         history.redo();
     return true;
+}
+
+bool TorvaneAudioProcessorEditor::nudgeFocusedSlider (const juce::KeyPress& key)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (juce::Component::getCurrentlyFocusedComponent());
+    const bool up = key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey);
+    const bool down = key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey);
+    auto* parameter = slider != nullptr ? parameterOf (*slider) : nullptr;
+    if (parameter == nullptr || (! up && ! down))
+        return false;
+    // A hundredth of the range a press (a thousandth with Shift), at least one step of a stepped
+    // one; a whole gesture, so that it is one undo step.
+    const auto range = slider->getRange();
+    const double fraction = key.getModifiers().isShiftDown() ? 0.001 : 0.01;
+    const double step = juce::jmax (slider->getInterval(), range.getLength() * fraction);
+    const auto value = range.clipValue (slider->getValue() + (up ? step : -step));
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (value)));
+    parameter->endChangeGesture();
+    return true;
+}
+
+juce::RangedAudioParameter* TorvaneAudioProcessorEditor::parameterOf (juce::Slider& slider)
+{
+    auto& tree = processor.getValueTreeState();
+    std::vector<std::pair<juce::Slider*, juce::String>> sliders {{&grainLengthSlider, ids::grainLength},
+                                                                 {&grainDensitySlider, ids::grainDensity},
+                                                                 {&dryGainSlider, ids::dryGain},
+                                                                 {&wetGainSlider, ids::wetGain}};
+    for (size_t i = 0; i < offsetSliders.size(); ++i)
+        sliders.push_back ({&offsetSliders[i], offsetParameterIds[i]});
+    for (int n = 1; n <= 2; ++n)
+    {
+        auto& panel = getLfoController (n);
+        sliders.push_back ({&panel.getRateSlider(), ids::lfo (n, "rate")});
+        sliders.push_back ({&panel.getSyncRateSlider(), ids::lfo (n, "syncRate")});
+        sliders.push_back ({&panel.getPhaseSlider(), ids::lfo (n, "phase")});
+        sliders.push_back ({&panel.getWaveformSlider(), ids::lfo (n, "waveform")});
+    }
+    for (const auto& [candidate, id] : sliders)
+        if (candidate == &slider)
+            return tree.getParameter (id);
+    return nullptr;
 }
 
 void TorvaneAudioProcessorEditor::paint (juce::Graphics& g)
@@ -208,6 +379,7 @@ void TorvaneAudioProcessorEditor::placeChildren()
     modulationTabs.setBounds (layout::modulationTabs);
     for (auto& line : lineControls)
         line.setBounds (layout::lineControls);
+    lineGuide.setBounds (layout::lineControls);
     timelineMarkers.setBounds (layout::timelineMarkers);
     grainLengthSlider.setBounds (layout::grainLengthDial);
     grainDensitySlider.setBounds (layout::grainDensityDial);
@@ -221,6 +393,7 @@ void TorvaneAudioProcessorEditor::placeChildren()
     windowShape.setBounds (layout::windowShape);
     freezeButton.setBounds (layout::freezeButton);
     timeButton.setBounds (layout::timeButton);
+    presetBar.setBounds (layout::presetBar);
 }
 
 void TorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -239,6 +412,8 @@ void TorvaneAudioProcessorEditor::showProperty (int tabIndex)
         lineControls[i].setVisible (i == shown);
         offsetSliders[i].setVisible (i == shown);
     }
+    lineGuide.showLine (processor.getEngineView().line (static_cast<int> (shown)), propertyEnds[shown].first,
+                        propertyEnds[shown].second);
 }
 
 void TorvaneAudioProcessorEditor::showModulation (int tabIndex)
@@ -254,7 +429,10 @@ void TorvaneAudioProcessorEditor::showModulation (int tabIndex)
         line.bandColour = colour.withMultipliedAlpha (0.5f);
         line.pointMoved();
     }
-    scrollingWaveform.waveformColour = colour.darker (0.1f);
+    // The input behind the lines in a dim shade of the tab's colour: the band drawn over it in
+    // the tab's own colour stands out even where loud input fills the panel.
+    scrollingWaveform.waveformColour = colour.withMultipliedSaturation (0.5f).darker (2.0f);
+    lineGuide.showAmount (amount, valid ? modulationTabs.getTabNames()[tabIndex] : juce::String());
 }
 
 void TorvaneAudioProcessorEditor::rebuildWindowShape()

@@ -2,9 +2,13 @@
 
 #include "editor/BackgroundPicture.h"
 #include "editor/EditHistory.h"
+#include "editor/FineSlider.h"
+#include "editor/FocusFrame.h"
 #include "editor/LFOController.h"
+#include "editor/LineAreaGuide.h"
 #include "editor/LineControl.h"
 #include "editor/ParameterGestures.h"
+#include "editor/PresetBar.h"
 #include "editor/ScrollingWaveform.h"
 #include "editor/TimelineMarkers.h"
 #include "editor/WindowShape.h"
@@ -45,8 +49,15 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Ctrl+Z undoes the window's last step, Ctrl+Shift+Z and Ctrl+Y redo it (Cmd on a Mac).
+    // Ctrl+Z undoes the window's last step, Ctrl+Shift+Z and Ctrl+Y redo it (Cmd on a Mac),
+    // whichever part of the window has the keyboard focus, or none. Tab walks the controls in
+    // reading order; Up and Down nudge a focused dial or slider. Other keys are left to the host.
     bool keyPressed (const juce::KeyPress&) override;
+
+    // A click anywhere in the window takes the keyboard focus to the window itself (a text box
+    // being typed in keeps it): no control is left holding it unseen.
+    void mouseDown (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
 
     static constexpr int numLines = EngineView::numLines;
 
@@ -60,14 +71,18 @@ public:
     juce::Slider& getDryGainSlider() noexcept { return dryGainSlider; }
     juce::Slider& getWetGainSlider() noexcept { return wetGainSlider; }
     juce::ComboBox& getWindowBox() noexcept { return windowBox; }
+    LFOController& getLfoController (int n) noexcept { return n == 1 ? lfoController1 : lfoController2; }
     WindowShape& getWindowShape() noexcept { return windowShape; }
     ScrollingWaveform& getScrollingWaveform() noexcept { return scrollingWaveform; }
     TimelineMarkers& getTimelineMarkers() noexcept { return timelineMarkers; }
     juce::TextButton& getFreezeButton() noexcept { return freezeButton; }
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+    LineAreaGuide& getLineGuide() noexcept { return lineGuide; }
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
     const juce::Image& getBackgroundImage() const noexcept { return background.getSingleSize(); }
     EditHistory& getEditHistory() noexcept { return history; }
     const juce::Image& getDoubleSizeBackgroundImage() const noexcept { return background.getDoubleSize(); }
+    FocusFrame& getFocusFrame() noexcept { return focusFrame; }
     // Holds every child at the 640 x 480 layout and scales them to the window.
     juce::Component& getContent() noexcept { return content; }
 
@@ -85,7 +100,21 @@ private:
     void styleControls();
     void attachControls();
     void setUpButtons();
+    void describeControls();
     void placeChildren();
+    void setUpKeyboardFocus();
+    bool undoOrRedo (const juce::KeyPress&);
+    bool nudgeFocusedSlider (const juce::KeyPress&);
+    juce::RangedAudioParameter* parameterOf (juce::Slider&);
+
+    // Keys that reach the window's top-level component while no part of the window has the
+    // focus (after a text box closes, or a popup) still undo and redo.
+    struct WindowKeys : juce::KeyListener
+    {
+        explicit WindowKeys (TorvaneAudioProcessorEditor& e) : editor (e) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        TorvaneAudioProcessorEditor& editor;
+    };
 
     TorvaneAudioProcessor& processor;
     CustomDial customDial;
@@ -100,18 +129,24 @@ private:
     juce::TabbedButtonBar modulationTabs {juce::TabbedButtonBar::TabsAtTop};
     std::array<LineControl, numLines> lineControls;
     TimelineMarkers timelineMarkers {processor};
-    juce::Slider grainLengthSlider, grainDensitySlider, wetGainSlider, dryGainSlider;
-    std::array<juce::Slider, numLines> offsetSliders;
+    LineAreaGuide lineGuide;
+    FineSlider grainLengthSlider, grainDensitySlider, wetGainSlider, dryGainSlider;
+    std::array<FineSlider, numLines> offsetSliders;
     juce::ComboBox windowBox;
     LFOController lfoController1 {processor, 1};
     LFOController lfoController2 {processor, 2};
     WindowShape windowShape;
     juce::TextButton freezeButton, timeButton;
+    PresetBar presetBar {processor};
     std::unique_ptr<SliderAttachment> grainLengthAttachment, grainDensityAttachment, dryGainAttachment, wetGainAttachment;
     std::array<std::unique_ptr<SliderAttachment>, numLines> offsetAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> windowAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
     BackgroundPicture background;
+    juce::TooltipWindow tooltips {this, 500};
+    FocusFrame focusFrame;
+    WindowKeys windowKeys {*this};
+    juce::Component::SafePointer<juce::Component> keysFrom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessorEditor)
 };

@@ -19,7 +19,8 @@ juce::String barsAndBeats (float x, int beatsPerBar, float timelineBeats)
     const float perBar = static_cast<float> (beatsPerBar);
     // Far beyond any real timeline a bar number no longer fits an int: clamp before converting.
     const float bars = juce::jlimit (-1.0e9f, 1.0e9f, std::trunc (beats / perBar));
-    return juce::String (static_cast<int> (bars)) + " : " + juce::String (std::fmod (beats, perBar), 3) + ", ";
+    // Counted from 1, as hosts count them: the newest input is "1 : 1.000".
+    return juce::String (static_cast<int> (bars) + 1) + " : " + juce::String (std::fmod (beats, perBar) + 1.0f, 3) + ", ";
 }
 
 juce::String format (float x, bool showBeats, int beatsPerBar, float timelineBeats)

@@ -5,8 +5,8 @@
 namespace torvane
 {
 // A timeline position (0 = newest input, 1 = the oldest end of the history) as the line
-// editor's labels show it: "2.50s, " in seconds, or "1 : 2.000, " in bars and beats counted
-// from 0 when the host's tempo gives a usable grid.
+// editor's labels show it: "2.50s, " in seconds, or "2 : 3.000, " in bars and beats counted
+// from 1, as hosts count them, when the host's tempo gives a usable grid.
 namespace timelineText
 {
     // Bars and beats need at least one beat per bar and a finite, positive number of beats

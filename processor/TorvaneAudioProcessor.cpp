@@ -122,6 +122,7 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
         (saved.tree.hasProperty (presetId) ? saved.tree[presetId] : saved.tree["name"]).toString().substring (0, 64);
     const int program = findFactoryPreset (name);
     currentPreset.remember (name, program, static_cast<bool> (saved.tree[presetEditedId]), *this, granulator.lines());
+    return {};
 }
 
 bool TorvaneAudioProcessor::loadPreset (const juce::ValueTree& state, const juce::String& name, int program)

@@ -92,7 +92,7 @@ TEST_P (AtScale, placesEveryChildAsTheLayoutGivesAndScalesItInTheWindow)
     EXPECT_LT (depth (window.getScrollingWaveform()), depth (window.getLineControl (0)));
     EXPECT_LT (depth (window.getLineControl (5)), depth (window.getTimelineMarkers()));
     EXPECT_LT (depth (window.getTimelineMarkers()), depth (window.getTimeButton()));
-    EXPECT_EQ (content.getNumChildComponents(), 12 + 12 + 2);
+    EXPECT_EQ (content.getNumChildComponents(), 12 + 12 + 2 + 3); // and the preset box, the line guide, the focus ring
 
     // A click lands on the control under it.
     window.setVisible (true);

@@ -152,7 +152,8 @@ TEST_F (EditorFixture, startsOnThePositionLineWithTheOffsetAmounts)
         EXPECT_EQ (window.getLineControl (i).bandColour, juce::Colour (0x8013c4f7));
         EXPECT_FALSE (window.getLineControl (i).showBeats);
     }
-    EXPECT_EQ (window.getScrollingWaveform().waveformColour, juce::Colour (0xff11b2e0));
+    EXPECT_EQ (window.getScrollingWaveform().waveformColour,
+               juce::Colour (0xff13c4f7).withMultipliedSaturation (0.5f).darker (2.0f));
     EXPECT_EQ (window.getTimeButton().getButtonText(), "Time");
     EXPECT_FALSE (window.getTimeButton().getToggleState());
     EXPECT_FALSE (window.getTimelineMarkers().showBeats);
@@ -187,10 +188,12 @@ TEST_F (EditorFixture, modulationTabGivesEveryLineItsAmountAndColours)
         const char* amount;
         juce::uint32 band, waveform;
     };
-    const Row table[] {{3, "lfo2", 0x8008e485, 0xff07cf78},
-                       {1, "random", 0x8007d4cb, 0xff06c0b8},
-                       {2, "lfo1", 0x8007dca6, 0xff06c896},
-                       {0, "offset", 0x8013c4f7, 0xff11b2e0}};
+    // The waveform: the tab colour at half its saturation, darkened by 2.
+    const auto dim = [] (juce::uint32 tab) { return juce::Colour (tab).withMultipliedSaturation (0.5f).darker (2.0f).getARGB(); };
+    const Row table[] {{3, "lfo2", 0x8008e485, dim (0xff08e485)},
+                       {1, "random", 0x8007d4cb, dim (0xff07d4cb)},
+                       {2, "lfo1", 0x8007dca6, dim (0xff07dca6)},
+                       {0, "offset", 0x8013c4f7, dim (0xff13c4f7)}};
     auto& window = open();
     window.getPropertyTabs().setCurrentTabIndex (4);
     for (const auto& row : table)

@@ -585,10 +585,10 @@ TEST_F (LineEditor, timeTextsInSecondsOrInBarsAndBeatsOfTheHostTempo)
 
     playBlock (3);
     control->showBeats = true;
-    EXPECT_EQ (control->getTime (0.5f), "1 : 2.000, ");
-    EXPECT_EQ (control->getTime (0.0f), "0 : 0.000, ");
+    EXPECT_EQ (control->getTime (0.5f), "2 : 3.000, ");
+    EXPECT_EQ (control->getTime (0.0f), "1 : 1.000, ");
     mouse->press (pixel (0.5f, 0.5f));
-    EXPECT_EQ (control->getPointLabelText(), "1 : 2.000, 0.0%");
+    EXPECT_EQ (control->getPointLabelText(), "2 : 3.000, 0.0%");
     mouse->release (pixel (0.5f, 0.5f));
 
     // A time signature without beats cannot make bars: seconds instead.

@@ -161,7 +161,7 @@ TEST_F (TempoSnap, aSlowAltDragStepsFromTickToTickAndWithoutAltFollowsTheHand)
     }
     // 0.5 + 50 / 574 = 0.587 is 23.5 beats: beat 23, the third bar's second beat counted from 0.
     EXPECT_NEAR (x (1), 23.0f / 40.0f, 1.0e-6f);
-    EXPECT_EQ (control->getPointLabelText(), "3 : 2.000, 0.0%");
+    EXPECT_EQ (control->getPointLabelText(), "4 : 3.000, 0.0%");
 
     // Alt let go: the point goes where the hand is.
     mouse->drag (pixel (0.5f) + right);

@@ -8,7 +8,7 @@
 
 using namespace torvane;
 
-TEST (TimelineText, secondsOrBarsAndBeatsCountedFromZero)
+TEST (TimelineText, secondsOrBarsAndBeatsCountedFromOne)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     struct Case
@@ -21,10 +21,10 @@ TEST (TimelineText, secondsOrBarsAndBeatsCountedFromZero)
     };
     const Case table[] {
         {0.25f, false, 4, 40.0f, "2.50s, "},
-        {0.0f, true, 4, 40.0f, "0 : 0.000, "},
-        {0.5f, true, 3, 10.0f, "1 : 2.000, "},
-        {1.0f, true, 6, 40.0f, "6 : 4.000, "},
-        {0.33f, true, 7, 35.0f, "1 : 4.550, "},
+        {0.0f, true, 4, 40.0f, "1 : 1.000, "},
+        {0.5f, true, 3, 10.0f, "2 : 3.000, "},
+        {1.0f, true, 6, 40.0f, "7 : 5.000, "},
+        {0.33f, true, 7, 35.0f, "2 : 5.550, "},
         // No usable grid: seconds instead of a division by zero or a broken number.
         {0.5f, true, 0, 40.0f, "5.00s, "},
         {0.5f, true, -3, 40.0f, "5.00s, "},
@@ -38,7 +38,7 @@ TEST (TimelineText, secondsOrBarsAndBeatsCountedFromZero)
             << c.x << " " << c.beatsPerBar << " " << c.timelineBeats;
 
     // A timeline far longer than any host gives still reads as a number, not an overflow.
-    EXPECT_TRUE (timelineText::format (1.0f, true, 1, 3.0e38f).startsWith ("1000000000 : "));
+    EXPECT_TRUE (timelineText::format (1.0f, true, 1, 3.0e38f).startsWith ("1000000001 : "));
 }
 
 TEST (EngineView, showsThePublishedValuesAndHandsOverTheTransportFlagOnce)

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The first minutes of a user in the built Standalone on a virtual X display, with real mouse
+# clicks and keys sent by xdotool: a value typed into the Dry Gain box ("-20", then "-inf", which
+# empties the dial's ring) and taken back with Ctrl+Z right after the typing; a grain window
+# chosen from the combo box with the keys and taken back with Ctrl+Z; a tooltip shown by hovering
+# a dial; the hint under the LFO 1 tab; and the preset menu opened and a preset chosen from it
+# with the keys. The screenshots stay for people to look at.
+# Usage: standalone_keys_test.sh STANDALONE_BINARY SCREENSHOT_PREFIX
+set -euo pipefail
+app=$(realpath "$1")
+prefix=$(realpath -m "$2")
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
+rerun_on_xvfb 80 "$0" "$@"
+
+work=$(mktemp -d)
+trap 'stop_started; rm -rf "$work"' EXIT
+
+HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 timeout 70 "$app" > "$work/app.log" 2>&1 &
+app_pid=$!
+started+=("$app_pid")
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+sleep 2
+
+shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
+shoot "$work/start.png"
+read -r width height < <(identify -format '%w %h\n' "$work/start.png")
+left=$(( (width - 640) / 2 ))
+top=$((height - 480 - left))
+# crop FILE X Y W H OUT: a part of the editor, in editor pixels.
+crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
+changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d. -f1 || true; }
+click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click 1; sleep 0.4; }
+keys() { xdotool key --window "$window" "$@"; sleep 0.5; }
+alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }; }
+
+# --- a typed value, then Ctrl+Z at once: the Dry Gain dial is at 403, 366; its box below it.
+dial() { shoot "$work/w.png"; crop "$work/w.png" 403 366 80 80 "$1"; }
+click 443 455
+keys minus 2 0 Return
+dial "$work/dry-20.png"
+click 443 455
+keys minus i n f Return
+dial "$work/dry-inf.png"
+shoot "$prefix-dry-inf.png"
+keys ctrl+z
+dial "$work/dry-undone.png"
+echo "dry gain dial: $(changed "$work/dry-20.png" "$work/dry-inf.png") pixels changed by typing -inf, $(changed "$work/dry-20.png" "$work/dry-undone.png") left after Ctrl+Z"
+[ "$(changed "$work/dry-20.png" "$work/dry-inf.png")" -ge 100 ] || fail "typing -inf did not turn the Dry Gain dial down"
+[ "$(changed "$work/dry-20.png" "$work/dry-undone.png")" -le 10 ] || fail "Ctrl+Z right after typing did not take the value back"
+alive
+
+# --- a grain window chosen with the keys from the combo box, then Ctrl+Z.
+shape() { shoot "$work/w.png"; crop "$work/w.png" 275 375 90 88 "$1"; }
+shape "$work/window-before.png"
+click 320 454
+keys Down Return
+shape "$work/window-chosen.png"
+keys ctrl+z
+shape "$work/window-undone.png"
+echo "grain window: $(changed "$work/window-before.png" "$work/window-chosen.png") pixels changed by the choice, $(changed "$work/window-before.png" "$work/window-undone.png") after Ctrl+Z"
+[ "$(changed "$work/window-before.png" "$work/window-chosen.png")" -ge 50 ] || fail "choosing a grain window changed nothing"
+[ "$(changed "$work/window-before.png" "$work/window-undone.png")" -le 10 ] || fail "Ctrl+Z right after the choice did not take it back"
+alive
+
+# --- a tooltip: hover the Grain Length dial and wait.
+xdotool mousemove --window "$window" $((left + 78)) $((top + 400))
+sleep 1.5
+shoot "$prefix-tooltip.png"
+crop "$prefix-tooltip.png" 60 380 240 80 "$work/tip.png"
+crop "$work/start.png" 60 380 240 80 "$work/no-tip.png"
+echo "tooltip: $(changed "$work/no-tip.png" "$work/tip.png") pixels changed beside the dial"
+[ "$(changed "$work/no-tip.png" "$work/tip.png")" -ge 300 ] || fail "no tooltip appeared over the Grain Length dial"
+
+# --- the hint under the LFO 1 tab (the third modulation tab), in the middle of the line area.
+crop "$work/start.png" 180 120 300 30 "$work/no-hint.png"
+click 325 205
+xdotool mousemove --window "$window" $((left + 600)) $((top + 470))
+sleep 0.5
+shoot "$prefix-lfo-hint.png"
+crop "$prefix-lfo-hint.png" 180 120 300 30 "$work/hint.png"
+echo "hint: $(changed "$work/no-hint.png" "$work/hint.png") pixels changed in the line area"
+[ "$(changed "$work/no-hint.png" "$work/hint.png")" -ge 300 ] || fail "no hint under the LFO 1 tab"
+
+# --- the preset menu: opened with a click on the name, the second category's first preset
+# chosen with the keys.
+crop "$work/start.png" 345 20 278 24 "$work/name-before.png"
+click 484 32
+timeout 15 import -window root "$prefix-preset-menu.png" 2> /dev/null || true
+keys Down Down Right Return
+sleep 0.5
+shoot "$prefix-preset-chosen.png"
+crop "$prefix-preset-chosen.png" 345 20 278 24 "$work/name-after.png"
+echo "preset name: $(changed "$work/name-before.png" "$work/name-after.png") pixels changed"
+[ "$(changed "$work/name-before.png" "$work/name-after.png")" -ge 50 ] || fail "choosing from the preset menu loaded nothing"
+alive
+echo "screenshots: $prefix-*.png"
+echo "PASS"
