@@ -124,6 +124,9 @@ endif()
 # The factory presets: state files as the renderer's --save-state writes them, compiled in.
 file(GLOB torvane_presets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/presets/*.xml)
 juce_add_binary_data(TorvanePresets HEADER_NAME PresetData.h NAMESPACE PresetData SOURCES ${torvane_presets})
+# The framework encodes the files again only when their list changes: an edited file must too.
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TorvanePresets/JuceLibraryCode/BinaryData1.cpp
+                   APPEND DEPENDS ${torvane_presets})
 set_target_properties(TorvanePresets PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Torvane PRIVATE TorvanePresets)
 

@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# The first minutes of a user in the built Standalone on a virtual X display, with real mouse
+# The first minutes of a user in the built Standalone (or in jalv.gtk3 with the LV2 build) on a
+# virtual X display, with real mouse
 # clicks and keys sent by xdotool: a value typed into the Dry Gain box ("-20", then "-inf", which
 # empties the dial's ring) and taken back with Ctrl+Z right after the typing; a grain window
 # chosen from the combo box with the keys and taken back with Ctrl+Z; a tooltip shown by hovering
-# a dial; the hint under the LFO 1 tab; and the preset menu opened and a preset chosen from it
+# a dial; the hint under an LFO tab; and the preset menu opened and a preset chosen from it
 # with the keys. The screenshots stay for people to look at.
 # Usage: standalone_keys_test.sh STANDALONE_BINARY SCREENSHOT_PREFIX
+#        standalone_keys_test.sh --lv2 LV2_BUNDLE_PARENT_DIR SCREENSHOT_PREFIX
 set -euo pipefail
+lv2=false
+if [ "$1" = --lv2 ]; then lv2=true; shift; fi
 app=$(realpath "$1")
 prefix=$(realpath -m "$2")
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
-rerun_on_xvfb 80 "$0" "$@"
+if [ "$lv2" = true ]; then rerun_on_xvfb 80 "$0" --lv2 "$@"; else rerun_on_xvfb 80 "$0" "$@"; fi
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 
-HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 timeout 70 "$app" > "$work/app.log" 2>&1 &
+if [ "$lv2" = true ]; then
+  start_private_jack "$work"
+  LV2_PATH="$app" HOME="$work" XDG_DATA_HOME="$work/data" timeout 70 jalv.gtk3 "https://torvane.audio/plugins/torvane" > "$work/app.log" 2>&1 &
+else
+  HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 timeout 70 "$app" > "$work/app.log" 2>&1 &
+fi
 app_pid=$!
 started+=("$app_pid")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
@@ -32,7 +41,9 @@ top=$((height - 480 - left))
 crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
 changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d. -f1 || true; }
 click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click 1; sleep 0.4; }
-keys() { xdotool key --window "$window" "$@"; sleep 0.5; }
+# The Standalone's window takes keys sent to it; jalv's editor is a window inside the host's, which
+# takes them from the keyboard as the pointer over it gives it the focus.
+keys() { if [ "$lv2" = true ]; then xdotool key "$@"; else xdotool key --window "$window" "$@"; fi; sleep 0.5; }
 alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }; }
 
 # --- a typed value, then Ctrl+Z at once: the Dry Gain dial is at 403, 366; its box below it.
@@ -73,7 +84,7 @@ crop "$work/start.png" 60 380 240 80 "$work/no-tip.png"
 echo "tooltip: $(changed "$work/no-tip.png" "$work/tip.png") pixels changed beside the dial"
 [ "$(changed "$work/no-tip.png" "$work/tip.png")" -ge 300 ] || fail "no tooltip appeared over the Grain Length dial"
 
-# --- the hint under the LFO 1 tab (the third modulation tab), in the middle of the line area.
+# --- the hint under an LFO tab (no point has an amount for it yet), in the middle of the line area.
 crop "$work/start.png" 180 120 300 30 "$work/no-hint.png"
 click 325 205
 xdotool mousemove --window "$window" $((left + 600)) $((top + 470))
@@ -81,7 +92,7 @@ sleep 0.5
 shoot "$prefix-lfo-hint.png"
 crop "$prefix-lfo-hint.png" 180 120 300 30 "$work/hint.png"
 echo "hint: $(changed "$work/no-hint.png" "$work/hint.png") pixels changed in the line area"
-[ "$(changed "$work/no-hint.png" "$work/hint.png")" -ge 300 ] || fail "no hint under the LFO 1 tab"
+[ "$(changed "$work/no-hint.png" "$work/hint.png")" -ge 300 ] || fail "no hint under the LFO tab"
 
 # --- the preset menu: opened with a click on the name, the second category's first preset
 # chosen with the keys.
