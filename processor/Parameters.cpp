@@ -72,7 +72,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makeParameter (ids::wetGain, "Wet Signal Gain", unitRange(), 0.85f, text::decibels, continuous));
     layout.add (makeParameter (ids::grainLength, "Grain Length", unitRange(), 24.0f / 49.0f, text::milliseconds, continuous));
     layout.add (makeParameter (ids::grainDensity, "Grain Density", unitRange(), 49.0f / 99.0f, text::density, continuous));
-    layout.add (makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, nullptr, {false, false, false}));
+    // Automatable: some hosts list only automatable parameters, and every grain keeps the window
+    // it started with, so a change never cuts a grain short.
+    layout.add (makeParameter (ids::grainWindow, "Grain Window", {0.0f, 4.0f, 1.0f}, 0.0f, nullptr, continuous));
     layout.add (makeParameter (ids::freeze, "Freeze", unitRange (1.0f), 0.0f, text::onOff, toggle));
 
     for (int n = 1; n <= 2; ++n)

@@ -51,7 +51,7 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         {"wetGain", "Wet Signal Gain", 0, 1, 0, 0.85f, true, false, false},
         {"grainLength", "Grain Length", 0, 1, 0, 24.0f / 49.0f, true, false, false},
         {"grainDensity", "Grain Density", 0, 1, 0, 49.0f / 99.0f, true, false, false},
-        {"grainWindow", "Grain Window", 0, 4, 1, 0, false, false, false},
+        {"grainWindow", "Grain Window", 0, 4, 1, 0, true, false, false},
         {"freeze", "Freeze", 0, 1, 1, 0, true, true, true},
         {"lfo1rate", "LFO 1 Rate", 0, 1, 0, 0.2126644f, true, false, false},
         {"lfo1syncRate", "LFO 1 Sync Rate", 0, 1, 0.0625f, 0.5f, true, true, false},
@@ -130,10 +130,14 @@ TEST_F (ParameterFixture, valueTexts)
         {"lfo1phase", 0.5f, "0.0" + degree},
         {"lfo2phase", 1.0f, "180.0" + degree},
         // Named values show their names, as they are typed.
+        {"grainWindow", 0.0f, "Hanning"},
         {"grainWindow", 2.0f, "Ramp Up"},
+        {"grainWindow", 4.0f, "Square"},
         {"positionOffset", 0.5f, "0.50"},
         {"lfo1sync", 1.0f, "On"},
+        {"lfo1waveform", 0.0f, "Sine"},
         {"lfo1waveform", 0.25f, "Triangle"},
+        {"lfo2waveform", 1.0f, "Random"},
     };
     for (const auto& c : table)
         EXPECT_EQ (textAt (c.id, c.value), c.text) << c.id << " at " << c.value;
@@ -195,7 +199,9 @@ TEST_F (ParameterFixture, typedTextIsReadAsShownAndUnreadableTextKeepsTheValue)
         {"grainWindow", "Ramp Up", 2.0f},
         {"grainWindow", "2", 2.0f},
         {"grainWindow", "2.4", 2.0f},
+        {"grainWindow", " ramp down", 3.0f},
         {"grainWindow", "Gauss", kept},
+        {"lfo2waveform", "0.5", 0.5f}, // a bare number: the parameter's own value
         {"positionOffset", "0.25", 0.25f},
         // The framework's own parse would let these through as NaN or infinity.
         {"grainLength", "nan", kept},
