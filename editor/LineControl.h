@@ -22,7 +22,7 @@ namespace torvane
 //
 // Over the line, a view of their own draws the grains playing now (GrainMarksView); the point
 // marks and the labels lie over the grains.
-class LineControl : public juce::Component, private juce::ChangeListener
+class LineControl : public juce::Component, public juce::SettableTooltipClient, private juce::ChangeListener
 {
 public:
     LineControl (TorvaneAudioProcessor& processor, ValueTreeControl& model);

@@ -246,6 +246,12 @@ void TorvaneAudioProcessorEditor::describeControls()
               "Holds the ten seconds of history: the grains keep playing from it while new input passes only dry. Click to "
               "switch, or Tab to it and press Space.");
     timeButton.setTooltip ("Timeline: seconds or bars and beats of the host's tempo. Click to switch.");
+    for (size_t i = 0; i < lineControls.size(); ++i)
+        lineControls[i].setTooltip (
+            juce::String (propertyTabNames[i]) + " line: " + propertyMeanings[i] +
+            ".\nDouble-click adds a point or deletes one; drag a point or a segment to move it (Ctrl: fine). "
+            "Shift-drag sets the amount of the chosen Mod Depth tab, Shift-double-click resets it. Alt-drag snaps to "
+            "the beat ticks in beats mode. Right-click for shapes, copy and paste.");
     for (int i = 0; i < propertyTabs.getNumTabs(); ++i)
         propertyTabs.getTabButton (i)->setTooltip (juce::String (propertyTabNames[static_cast<size_t> (i)]) +
                                                    " line: " + propertyMeanings[static_cast<size_t> (i)]);

@@ -51,6 +51,9 @@ TEST_F (EditorFixture, everyControlHasATooltipWithItsNameAndValue)
     EXPECT_TRUE (tooltipOf (&window.getWindowBox()).startsWith ("Grain Window: Hanning"));
     EXPECT_TRUE (tooltipOf (window.getPropertyTabs().getTabButton (4)).contains ("top +12 st, bottom -12 st"));
     EXPECT_TRUE (tooltipOf (window.getModulationTabs().getTabButton (2)).contains ("Shift-drag"));
+    for (int i = 0; i < TorvaneAudioProcessorEditor::numLines; ++i)
+        for (const char* gesture : {"Double-click", "Shift-drag", "Shift-double-click", "Ctrl", "Right-click", "Alt-drag"})
+            EXPECT_TRUE (tooltipOf (&window.getLineControl (i)).contains (gesture)) << i << " " << gesture;
     EXPECT_TRUE (tooltipOf (&window.getLfoController (2).getWaveformSlider()).startsWith ("LFO 2 Waveform: Sine"));
 }
 
