@@ -28,6 +28,8 @@ start_app() {
   started+=("$app_pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
   [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+  # The pointer off the editor: a control under it would show its tooltip over the pixels checked.
+  xdotool mousemove 0 0
   sleep 2 # the first change messages, the waveform's first ticks
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited early"; }
 }
