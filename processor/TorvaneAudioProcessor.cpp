@@ -143,7 +143,6 @@ void TorvaneAudioProcessor::apply (const pluginState::Restored& restored)
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored.lines[i].isValid() ? restored.lines[i] : defaultPoints (all[i]->tree.getType()));
     engineView.noteStateRestored();
-    return {};
 }
 
 int TorvaneAudioProcessor::getNumPrograms() { return static_cast<int> (factoryPresets().size()); }
