@@ -115,6 +115,8 @@ void runRenderJob (const RenderOptions& options)
     TorvaneAudioProcessor processor;
     if (options.stateToLoad != juce::File())
         loadStateFile (processor, options.stateToLoad);
+    if (options.presetName.isNotEmpty())
+        loadPreset (processor, options.presetName);
     for (const auto& [name, points] : options.lineTexts)
         setLineFromText (processor.getEngineView(), name, points);
     for (const auto& [id, text] : options.parameterTexts)
