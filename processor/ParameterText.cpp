@@ -108,6 +108,9 @@ namespace text
     juce::String onOff (float v) { return v == 1.0f ? "On" : "Off"; }
     float onOffToValue (const juce::String& t) { return t == "On" ? 1.0f : 0.0f; }
 
+    juce::String quality (float v) { return v >= 0.5f ? "HQ" : "Linear"; }
+    float qualityToValue (const juce::String& t) { return t.trim().equalsIgnoreCase ("HQ") ? 1.0f : 0.0f; }
+
     juce::String hertz (float v)
     {
         const float squared = v * v;

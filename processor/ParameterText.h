@@ -22,6 +22,10 @@ namespace text
     float densityToValue (const juce::String&);
     juce::String onOff (float v);
     float onOffToValue (const juce::String&);
+
+    // "Linear" / "HQ".
+    juce::String quality (float v);
+    float qualityToValue (const juce::String&);
     juce::String hertz (float v);
     float hertzToValue (const juce::String&);
     juce::String syncRate (float v);

@@ -18,7 +18,7 @@ namespace
 
     std::unique_ptr<Parameter> makeParameter (const juce::String& id, const juce::String& name,
                                               juce::NormalisableRange<float> range, float defaultValue, ToText toText,
-                                              FromText fromText, Flags flags)
+                                              FromText fromText, Flags flags, int version = parameterVersion)
     {
         // A parameter without its own texts shows its normalised value with 2 decimals and
         // reads typed text as a plain number in range units.
@@ -34,7 +34,7 @@ namespace
                               .withAutomatable (flags.automatable)
                               .withDiscrete (flags.discrete)
                               .withBoolean (flags.boolean);
-        return std::make_unique<Parameter> (juce::ParameterID {id, parameterVersion}, name, range, defaultValue, attributes);
+        return std::make_unique<Parameter> (juce::ParameterID {id, version}, name, range, defaultValue, attributes);
     }
 
     juce::NormalisableRange<float> unitRange (float interval = 0.0f) { return {0.0f, 1.0f, interval}; }
@@ -81,6 +81,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (const auto& [id, name] : offsets)
         layout.add (makeParameter (id, name, unitRange(), 0.5f, nullptr, nullptr, continuous));
 
+    // How grains read the history: "Linear" (0) as always, or "HQ" (1), band-limited.
+    layout.add (makeParameter (ids::quality, "Quality", unitRange (1.0f), 0.0f, text::quality, text::qualityToValue, stepped,
+                               qualityParameterVersion));
     return layout;
 }
 
@@ -113,6 +116,7 @@ EngineParameters liveValues (juce::AudioProcessorValueTreeState& state)
                              ids::reverseOffset,  ids::pitchOffset, ids::feedbackOffset};
     for (size_t i = 0; i < p.offsets.size(); ++i)
         p.offsets[i] = liveValueOf (state, offsetIds[i]);
+    p.quality = liveValueOf (state, ids::quality);
     return p;
 }
 } // namespace torvane

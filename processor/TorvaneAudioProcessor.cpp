@@ -1,6 +1,7 @@
 #include "processor/TorvaneAudioProcessor.h"
 
 #include "modulation/LineDefaults.h"
+#include "processor/HistoryCodec.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -77,8 +78,10 @@ void TorvaneAudioProcessor::setEditorSize (EditorSize size)
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = pluginState::capture (parameters, granulator.lines(), getEditorSize()).createXml())
-        copyXmlToBinary (*xml, destData);
+    const auto history = granulator.frozenHistory();
+    const auto packed = history.has_value() ? historyCodec::pack (*history) : historyCodec::Packed {};
+    destData = pluginState::toBinary (pluginState::capture (parameters, granulator.lines(), getEditorSize(), packed.element),
+                                      packed.bytes);
 }
 
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
@@ -94,7 +97,9 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
     if (! saved.tree.isValid())
         return "it is not well-formed XML (" + saved.error + ")";
     juce::String refusal;
-    const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines(), &refusal);
+    const auto restored =
+        pluginState::validate (saved.tree, parameters, granulator.lines(), &refusal,
+                               pluginState::appendedHistory (data, static_cast<size_t> (std::max (0, sizeInBytes))));
     if (! restored.has_value())
         return refusal;
 
@@ -105,6 +110,8 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored->lines[i].isValid() ? restored->lines[i] : defaultPoints (all[i]->tree.getType()));
+    if (restored->history.has_value())
+        granulator.loadHistory (std::move (*restored->history));
     engineView.noteStateRestored();
     return {};
 }

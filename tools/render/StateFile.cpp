@@ -1,5 +1,7 @@
 #include "tools/render/StateFile.h"
 
+#include "processor/HistoryCodec.h"
+#include "processor/PluginState.h"
 #include "processor/RegularFile.h"
 #include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
@@ -47,7 +49,14 @@ void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
         juce::XmlElement::TextFormat format;
         format.lineWrapLength = std::numeric_limits<int>::max();
         format.newLineChars = "\n";
-        const auto xml = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree.createXml();
+        // A frozen history's samples travel after the binary state's text; in a readable state
+        // they go into the history element.
+        auto tree = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree;
+        if (auto history = tree.getChildWithName (historyCodec::elementType); history.isValid())
+            tree.getChildWithName (historyCodec::elementType)
+                .copyPropertiesFrom (
+                    historyCodec::withData (history, pluginState::appendedHistory (data.getData(), data.getSize())), nullptr);
+        const auto xml = tree.createXml();
         const auto text = xml != nullptr ? xml->toString (format) : juce::String();
         data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
