@@ -18,8 +18,8 @@ struct Grain
     float feedbackGain = 0.0f;
     float panLeft = 0.0f;
     float panRight = 0.0f;
-    bool highQuality = false; // read band-limited, at a double-precision position
     bool active = false;
+    bool highQuality = false; // read band-limited, at a double-precision position
 };
 
 // A fixed pool: a grain that finds no free slot is dropped.

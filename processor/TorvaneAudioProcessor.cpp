@@ -2,6 +2,7 @@
 
 #include "modulation/LineDefaults.h"
 #include "processor/HistoryCodec.h"
+#include "processor/HistoryFromAudio.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -74,6 +75,17 @@ void TorvaneAudioProcessor::setEditorSize (EditorSize size)
 {
     if (editorSizeStep.exchange (size.step, std::memory_order_relaxed) != size.step)
         hostNotifier.stateEdited();
+}
+
+void TorvaneAudioProcessor::loadAudioIntoHistory (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    auto snapshot = historyFromAudio (audio, sampleRate);
+    if (snapshot.numFrames() == 0)
+        return;
+    // Frozen first, so that no block writes the input over the loaded history.
+    if (auto* freeze = parameters.getParameter (ids::freeze))
+        freeze->setValueNotifyingHost (1.0f);
+    granulator.loadHistory (std::move (snapshot));
 }
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

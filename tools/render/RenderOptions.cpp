@@ -110,9 +110,9 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else
         {
-            static const juce::StringArray known {"-o",           "--output", "--set",   "--seed", "--bpm",
-                                                  "--time-sig",   "--tail",   "--block", "--rate", "--state",
-                                                  "--save-state", "--line",   "--at"};
+            static const juce::StringArray known {"-o",           "--output", "--set",   "--seed",   "--bpm",
+                                                  "--time-sig",   "--tail",   "--block", "--rate",   "--state",
+                                                  "--save-state", "--line",   "--at",    "--history"};
             if (! known.contains (option))
                 throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
             if (i + 1 >= arguments.size())
@@ -156,6 +156,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
             options.stateToLoad = fileFromArgument (value);
         else if (option == "--save-state")
             options.stateToSave = fileFromArgument (value);
+        else if (option == "--history")
+            options.historyFile = fileFromArgument (value);
         else
             throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
     }
@@ -218,6 +220,8 @@ juce::String usageText (const juce::StringArray& parameterList)
             "  --rate HZ             sample rate of the demo input (default 44100)\n"
             "  --state FILE          load a saved state (binary, or XML text) before the --line\n"
             "                        and --set options apply\n"
+            "  --history FILE        granulate a WAV, AIFF or FLAC file: its first 10 s become the\n"
+            "                        history and Freeze turns on (saved with --save-state)\n"
             "  --save-state FILE     save the state after the options applied (FILE.xml: as\n"
             "                        readable XML text)\n"
             "  -h, --help            show this text\n"
