@@ -540,13 +540,13 @@ printf '<savedParameters version="2"><PARAM id="grainLength" value="0.5"/></save
 printf '<savedParameters version=""><PARAM id="grainLength" value="0.5"/></savedParameters>' > no_version.xml
 printf '<savedParameters/>' > empty_root.xml
 printf '<otherPlugin version="1"/>' > other_root.xml
-{ printf '<savedParameters version="1"><!--'; head -c 1100000 /dev/zero | tr '\0' x; printf -- '--></savedParameters>'; } > large.xml
+{ printf '<savedParameters version="1"><!--'; head -c 17000000 /dev/zero | tr '\0' x; printf -- '--></savedParameters>'; } > large.xml
 refused_state_cases=(
   "future.xml|the state file '$work/future.xml' cannot be loaded: it was saved by a later version of Torvane (state version 2; this one reads up to 1)"
   "no_version.xml|cannot be loaded: its version '' is not a state version"
   "empty_root.xml|cannot be loaded: it names none of Torvane's parameters and holds no lines"
   "other_root.xml|cannot be loaded: its root element is <otherPlugin>, not <savedParameters>"
-  "large.xml|cannot read the state file '$work/large.xml': it is $(stat -c %s large.xml) bytes, more than a saved state can be (1 MB)"
+  "large.xml|cannot read the state file '$work/large.xml': it is $(stat -c %s large.xml) bytes, more than a saved state can be (16 MB)"
 )
 for case in "${refused_state_cases[@]}"; do
   IFS='|' read -r state words <<< "$case"
