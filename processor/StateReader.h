@@ -26,7 +26,8 @@ namespace stateReader
     };
 
     // XML text of the given length in bytes (no terminator needed).
-    Result fromText (const char* text, size_t length);
+    // A text that carries a state in base64 (the Standalone's settings) may be longer: longestText.
+    Result fromText (const char* text, size_t length, size_t longestText = largestText);
 
     // XML text inside the framework's binary wrapping, as the host keeps the plug-in's state.
     Result fromBinary (const void* data, int sizeInBytes);
