@@ -16,6 +16,7 @@ inline constexpr int blockSize = 512;
 struct PlayingHost : juce::AudioPlayHead
 {
     double ppq = 0.0;
+    double rate = sampleRate;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -27,26 +28,28 @@ struct PlayingHost : juce::AudioPlayHead
         return info;
     }
 
-    void advance (int numSamples) { ppq += numSamples / sampleRate * 2.0; }
+    void advance (int numSamples) { ppq += numSamples / rate * 2.0; }
 };
 
-// A prepared, seeded stereo processor fed with a loop of pink-ish noise, block by block.
+// A prepared, seeded stereo processor fed with a loop of pink-ish noise, block by block (44.1 kHz
+// in 512-sample blocks unless told otherwise).
 class EngineBench
 {
 public:
-    EngineBench()
+    explicit EngineBench (double rateToUse = sampleRate, int blockLength = blockSize) : rate (rateToUse), block (blockLength)
     {
+        host.rate = rate;
         processor.setPlayHead (&host);
         processor.setRandomSeed (20240601);
-        processor.prepareToPlay (sampleRate, blockSize);
-        buffer.setSize (2, blockSize);
+        processor.prepareToPlay (rate, block);
+        buffer.setSize (2, block);
 
         // Ten seconds of Paul Kellet's economy pink filter over white noise, per channel.
         juce::Random random (7);
         noise.resize (2);
         for (auto& channel : noise)
         {
-            channel.resize (static_cast<size_t> (10 * sampleRate));
+            channel.resize (static_cast<size_t> (10 * rate));
             float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
             for (auto& sample : channel)
             {
@@ -82,18 +85,21 @@ public:
     {
         const auto length = static_cast<int> (noise[0].size());
         for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, noise[static_cast<size_t> (ch)].data() + readPosition, blockSize);
-        readPosition = (readPosition + blockSize) % (length - length % blockSize);
+            buffer.copyFrom (ch, 0, noise[static_cast<size_t> (ch)].data() + readPosition, block);
+        readPosition = (readPosition + block) % (length - length % block);
 
         processor.processBlock (buffer, midi);
-        host.advance (blockSize);
+        host.advance (block);
     }
 
     void processSeconds (double seconds)
     {
-        for (int n = 0; n < static_cast<int> (seconds * sampleRate / blockSize); ++n)
+        for (int n = 0; n < static_cast<int> (seconds * rate / block); ++n)
             processBlock();
     }
+
+    double getSampleRate() const noexcept { return rate; }
+    int getBlockSize() const noexcept { return block; }
 
     int activeGrains()
     {
@@ -115,6 +121,8 @@ private:
         line.addPoint (1, 1.0f, y, 0.0f, spread, 0.0f, 0.0f, true);
     }
 
+    double rate;
+    int block;
     juce::ScopedJuceInitialiser_GUI framework; // the message manager a host would have
     PlayingHost host;
     TorvaneAudioProcessor processor;

@@ -1,9 +1,11 @@
 #include "EngineBench.h"
+#include "processor/GrainRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 using namespace torvane;
@@ -17,14 +19,34 @@ enum class Load
     worstCaseWithFeedback
 };
 
+// The per-sample kernel and reading: what the processor chose, or one of them forced.
+enum class Path
+{
+    chosen,
+    sse2,
+    avx2,
+    highQuality
+};
+
 // The whole processBlock at 44.1 kHz in 512-sample stereo blocks. Reported per CPU second:
 // seconds of audio (the realtime factor) and grain-samples, one grain producing one sample of
 // one output channel.
-void processBlock (benchmark::State& state, Load load)
+void processBlock (benchmark::State& state, Load load, Path path)
 {
+    const auto chosen = GrainRenderer::getKernel();
+    if ((path == Path::sse2 && ! GrainRenderer::setKernel (GrainRenderer::Kernel::sse2)) ||
+        (path == Path::avx2 && ! GrainRenderer::setKernel (GrainRenderer::Kernel::avx2)))
+    {
+        state.SkipWithError ("this processor cannot run that kernel");
+        return;
+    }
+    state.SetLabel (std::string (GrainRenderer::getKernelName()) + (path == Path::highQuality ? ", HQ" : ", Linear"));
+
     bench::EngineBench engine;
     if (load != Load::defaults)
         engine.setWorstCase (load == Load::worstCaseWithFeedback ? 0.8f : 0.5f);
+    if (path == Path::highQuality)
+        engine.setParameter ("quality", 1.0f);
 
     // Longer than the history, so the pool is full and the ring holds input everywhere.
     engine.processSeconds (11.0);
@@ -40,12 +62,17 @@ void processBlock (benchmark::State& state, Load load)
     state.counters["realtime"] = benchmark::Counter (blocks * bench::blockSize / bench::sampleRate, benchmark::Counter::kIsRate);
     state.counters["grainSamples"] = benchmark::Counter (grainSamples * bench::blockSize * 2.0, benchmark::Counter::kIsRate);
     state.counters["grains"] = grainSamples / blocks;
+    GrainRenderer::setKernel (chosen);
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlock, defaults, Load::defaults)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlock, worstCase, Load::worstCase)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlock, worstCaseFeedback, Load::worstCaseWithFeedback)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, defaults, Load::defaults, Path::chosen)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCase, Load::worstCase, Path::chosen)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCaseFeedback, Load::worstCaseWithFeedback, Path::chosen)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackSse2, Load::worstCaseWithFeedback, Path::sse2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackAvx2, Load::worstCaseWithFeedback, Path::avx2)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackHQ, Load::worstCaseWithFeedback, Path::highQuality)
+    ->Unit (benchmark::kMicrosecond);
 
 // What publishing the grains for the editor costs at the worst case: two identical engines (one
 // seed, one input), one publishing and one not, process the same blocks in turn, in alternating

@@ -158,6 +158,17 @@ if(UNIX AND NOT APPLE)
   target_link_libraries(Torvane PUBLIC PkgConfig::TORVANE_CODECS)
 endif()
 
+# The Standalone is our own application around the framework's standalone window
+# (editor/StandaloneApp.cpp): its settings file is read with the guarded reader, and the window
+# tells the X window manager its sizes (Xlib).
+if(TARGET Torvane_Standalone)
+  target_compile_definitions(Torvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+endif()
+if(UNIX AND NOT APPLE)
+  find_package(X11 REQUIRED)
+  target_link_libraries(Torvane PRIVATE X11::X11)
+endif()
+
 # Saved states are read with expat (processor/StateReader.cpp): it does not recurse, leaves DTD
 # entities alone when told to, and is fuzzed upstream.
 find_package(EXPAT REQUIRED)

@@ -20,5 +20,7 @@ struct EngineParameters
 
     // The lines' offset parameters: position, gain, pan, reverse, pitch, feedback.
     std::array<LiveValue, 6> offsets;
+
+    LiveValue quality; // 0 linear, 1 band-limited reading
 };
 } // namespace torvane

@@ -19,6 +19,7 @@ struct Grain
     float panLeft = 0.0f;
     float panRight = 0.0f;
     bool active = false;
+    bool highQuality = false; // read band-limited, at a double-precision position
 };
 
 // A fixed pool: a grain that finds no free slot is dropped.

@@ -1,6 +1,9 @@
 #include "processor/GrainRenderer.h"
 
+#include "processor/GrainRun.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -12,15 +15,11 @@ namespace torvane
 {
 namespace
 {
-    struct Run
-    {
-        const float* frames; // history, interleaved
-        int firstIndex;      // the ring pass this run reads: index i is frame i - firstIndex
-        float rate, base, windowIncrement;
-        float wetLeft, wetRight;           // gain × pan
-        float feedbackLeft, feedbackRight; // gain × pan × feedback gain
-        int elapsed;                       // output sample count at the run's first sample
-    };
+    using Run = GrainRun;
+
+    // Chosen once, by what the processor can run; tests and benchmarks may pick the other.
+    std::atomic<GrainRenderer::Kernel> chosenKernel {processorHasAvx2AndFma() ? GrainRenderer::Kernel::avx2
+                                                                              : GrainRenderer::Kernel::sse2};
 
     int indexAt (const Run& run, int k) noexcept
     {
@@ -122,11 +121,49 @@ namespace
     template <bool withFeedback>
     void renderRun (const Run& run, const WindowTable& window, float* wet, float* feedback, int begin, int end) noexcept
     {
+        if (run.elapsed + end < (1 << 24) && chosenKernel.load (std::memory_order_relaxed) == GrainRenderer::Kernel::avx2)
+            begin = renderRunAvx2 (run, wet, feedback, withFeedback, begin, end);
 #if TORVANE_GRAIN_SSE2
         if (run.elapsed + end < (1 << 24))
             begin = renderVector<withFeedback> (run, window, wet, feedback, begin, end);
 #endif
         renderScalar<withFeedback> (run, window, wet, feedback, begin, end);
+    }
+
+    // One frame of a high-quality run, reading across the ring's seam: the reference that the
+    // vector kernel follows.
+    void renderHighQualityFrame (const HighQualityRun& run, float* wet, float* feedback, bool withFeedback, int k) noexcept
+    {
+        const int h = run.length;
+        const int tau = run.elapsed + k;
+        const double position = run.base + run.rate * tau;
+        const double whole = std::floor (position);
+        const auto t = static_cast<float> (position - whole);
+        const auto index = static_cast<long long> (whole) % h;
+        const auto at = [&run, h] (long long i) { return run.frames + 2 * (i < 0 ? i + h : (i >= h ? i - h : i)); };
+        const float* taps[4] {at (index - 1), at (index), at (index + 1), at (index + 2)};
+
+        // Catmull-Rom weights of frames index - 1 .. index + 2.
+        const float t2 = t * t, t3 = t2 * t;
+        const float weights[4] {0.5f * (2.0f * t2 - t3 - t), 0.5f * (3.0f * t3 - 5.0f * t2 + 2.0f),
+                                0.5f * (4.0f * t2 - 3.0f * t3 + t), 0.5f * (t3 - t2)};
+        float sample[2] {0.0f, 0.0f};
+        for (int tap = 0; tap < 4; ++tap)
+            for (int ch = 0; ch < 2; ++ch)
+                sample[ch] += weights[tap] * taps[tap][ch];
+
+        const float phase = static_cast<float> (tau) * run.windowIncrement * run.windowScale;
+        const auto point = static_cast<int> (phase);
+        const float w = run.windowPoints[point] +
+                        (phase - static_cast<float> (point)) * (run.windowPoints[point + 1] - run.windowPoints[point]);
+        const float shapedLeft = sample[0] * w, shapedRight = sample[1] * w;
+        wet[2 * k] += shapedLeft * run.wetLeft;
+        wet[2 * k + 1] += shapedRight * run.wetRight;
+        if (withFeedback)
+        {
+            feedback[2 * k] += shapedLeft * run.feedbackLeft;
+            feedback[2 * k + 1] += shapedRight * run.feedbackRight;
+        }
     }
 
     int floorDivide (int a, int b) noexcept { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -147,7 +184,9 @@ void GrainRenderer::renderGrain (const Grain& grain, const WindowTable& window, 
              grain.gain * grain.panRight,
              grain.gain * grain.panLeft * grain.feedbackGain,
              grain.gain * grain.panRight * grain.feedbackGain,
-             grain.elapsed};
+             grain.elapsed,
+             window.data(),
+             WindowTable::scale()};
 
     // Source positions are kept non-negative (a grain older than a drop in sample rate may reach
     // back further than the new ring): whole rings added change no index modulo the ring.
@@ -186,6 +225,65 @@ void GrainRenderer::renderGrain (const Grain& grain, const WindowTable& window, 
     }
 }
 
+bool GrainRenderer::setKernel (Kernel kernel) noexcept
+{
+    if (kernel == Kernel::avx2 && ! processorHasAvx2AndFma())
+        return false;
+    chosenKernel.store (kernel, std::memory_order_relaxed);
+    return true;
+}
+
+GrainRenderer::Kernel GrainRenderer::getKernel() noexcept { return chosenKernel.load (std::memory_order_relaxed); }
+
+const char* GrainRenderer::getKernelName() noexcept { return getKernel() == Kernel::avx2 ? "AVX2+FMA" : "SSE2"; }
+
+void GrainRenderer::renderHighQualityGrain (const Grain& grain, const WindowTable& window, const Target& target,
+                                            int count) noexcept
+{
+    const int h = target.historyLength;
+    if (count <= 0 || h <= 0)
+        return;
+
+    const int band = target.bands != nullptr && target.bands->isReady() ? BandLimitedHistory::bandFor (grain.rate) : -1;
+    const float* frames = band < 0 ? target.history : target.bands->band (band);
+
+    const double rate = grain.rate;
+    double base = static_cast<double> (grain.readStart) + h;
+    // Kept at 1 or above, as in the linear path: whole rings added change no index.
+    const double lowest = std::min (rate * grain.elapsed, rate * (grain.elapsed + count)) + base;
+    if (lowest < 1.0)
+        base += static_cast<double> (h) * std::ceil ((1.0 - lowest) / h + 1.0);
+
+    const float wetLeft = grain.gain * grain.panLeft, wetRight = grain.gain * grain.panRight;
+    const HighQualityRun run {frames,
+                              h,
+                              base,
+                              rate,
+                              grain.elapsed,
+                              grain.windowIncrement,
+                              window.data(),
+                              WindowTable::scale(),
+                              wetLeft,
+                              wetRight,
+                              wetLeft * grain.feedbackGain,
+                              wetRight * grain.feedbackGain};
+    float* wet = target.wet + 2 * grain.startOffset;
+    float* feedback = target.feedback + 2 * grain.startOffset;
+    const bool withFeedback = grain.feedbackGain != 0.0f;
+    const bool vector = chosenKernel.load (std::memory_order_relaxed) == Kernel::avx2;
+
+    int k = 0;
+    while (k < count)
+    {
+        // Four frames at a time where the processor can; the frames around the ring's seam (and
+        // everything on older processors) one at a time.
+        if (vector)
+            k = renderHighQualityAvx2 (run, wet, feedback, withFeedback, k, count);
+        for (const int stop = vector ? std::min (count, k + 4) : count; k < stop; ++k)
+            renderHighQualityFrame (run, wet, feedback, withFeedback, k);
+    }
+}
+
 void GrainRenderer::render (GrainPool& grains, const WindowTables& windows, const Target& target) noexcept
 {
     for (auto& grain : grains)
@@ -194,7 +292,11 @@ void GrainRenderer::render (GrainPool& grains, const WindowTables& windows, cons
             continue;
 
         const int count = std::max (0, std::min (target.numSamples - grain.startOffset, grain.length - grain.elapsed));
-        renderGrain (grain, windows[static_cast<size_t> (grain.window)], target, count);
+        const auto& window = windows[static_cast<size_t> (grain.window)];
+        if (grain.highQuality)
+            renderHighQualityGrain (grain, window, target, count);
+        else
+            renderGrain (grain, window, target, count);
 
         grain.elapsed += count;
         grain.startOffset = 0;

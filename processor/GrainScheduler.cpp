@@ -100,6 +100,7 @@ void GrainScheduler::startGrain (const Block& block, int startOffset, int length
     grain.elapsed = 0;
     grain.startOffset = startOffset;
     grain.readStart = readStartFor (position, grain.rate, length, block);
+    grain.highQuality = block.highQuality;
     grain.active = true;
 
     auto slot = std::find_if (grains.begin(), grains.end(), [] (const Grain& candidate) { return ! candidate.active; });

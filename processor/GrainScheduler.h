@@ -34,6 +34,7 @@ public:
         float grainLength = 0; // parameter values, 0..1
         float grainDensity = 0;
         float grainWindow = 0; // 0..4
+        bool highQuality = false;
     };
 
     GrainScheduler (Lines lines, LFO& lfo1, LFO& lfo2, RandomSource& random) noexcept;

@@ -3,6 +3,7 @@
 #include "modulation/LineDefaults.h"
 #include "modulation/ParameterLaws.h"
 #include "processor/GrainRenderer.h"
+#include "processor/HistoryResampler.h"
 
 #include <cmath>
 
@@ -36,6 +37,7 @@ void Granulator::connect (const EngineParameters& live)
     grainDensityParameter = live.grainDensity;
     grainWindowParameter = live.grainWindow;
     freezeParameter = live.freeze;
+    qualityParameter = live.quality;
     dryGainParameter = live.dryGain;
     wetGainParameter = live.wetGain;
     dryGain.setTarget (normalisedToGain (dryGainParameter.get()));
@@ -53,6 +55,16 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
         sampleRate = 0;
         return;
     }
+
+    // A history the user chose to keep (loaded, restored, or frozen) survives a new preparation,
+    // resampled to the new rate; anything else starts from silence.
+    std::optional<HistorySnapshot> kept;
+    if (! isPrepared())
+        kept = std::move (waitingHistory);
+    else if (const bool loaded = history.adoptOffered (historyHandOver); loaded || freezeParameter.get() >= 0.5f)
+        kept = history.snapshot();
+    waitingHistory.reset();
+    historyHandOver.reclaim();
 
     // Rates beyond any real interface are taken as the highest one, so the ring stays allocatable.
     constexpr double highestSampleRate = 1536000.0;
@@ -73,6 +85,38 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
     lfo1.setSampleRate (hostSampleRate);
     lfo2.setSampleRate (hostSampleRate);
     lastBlockSeconds = 0.0;
+
+    if (kept.has_value())
+    {
+        const auto atThisRate = resampleHistory (*kept, sampleRate, history.getLength());
+        auto ring = history.ringFor (atThisRate);
+        history.adopt (ring, atThisRate.writePosition);
+    }
+}
+
+void Granulator::loadHistory (HistorySnapshot snapshot)
+{
+    if (! isPrepared())
+    {
+        waitingHistory = std::move (snapshot);
+        return;
+    }
+    const auto atThisRate = resampleHistory (snapshot, sampleRate, history.getLength());
+    historyHandOver.offer (history.ringFor (atThisRate), atThisRate.writePosition);
+    waitingHistory = std::move (snapshot); // what a save meanwhile keeps, until the audio thread plays it
+}
+
+std::optional<HistorySnapshot> Granulator::frozenHistory()
+{
+    if (freezeParameter.get() < 0.5f)
+        return std::nullopt;
+    // A history not yet playing is saved as it was loaded; once the audio thread has taken it
+    // (and only then) the ring is read. While frozen the audio thread does not write the ring.
+    if (! isPrepared() || ! historyHandOver.isSettled())
+        return waitingHistory;
+    waitingHistory.reset();
+    historyHandOver.reclaim();
+    return history.snapshot();
 }
 
 void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannels,
@@ -80,6 +124,11 @@ void Granulator::process (juce::AudioBuffer<float>& buffer, int numOutputChannel
 {
     if (! isPrepared())
         return;
+
+    // A loaded history replaces the ring at a block's start; the feedback meant for the old one
+    // goes with it.
+    if (history.adoptOffered (historyHandOver))
+        feedback.clear();
 
     const int numSamples = buffer.getNumSamples();
     readHostPosition (position);
@@ -114,8 +163,10 @@ void Granulator::readHostPosition (const juce::Optional<juce::AudioPlayHead::Pos
     timelineBeats.store (static_cast<float> (hostPosition.bpm) * static_cast<float> (hostPosition.timeSigDenominator) / 24.0f,
                          std::memory_order_relaxed);
 
-    // A free-running transport has no start to react to.
-    if (hostPosition.isPlaying && ! playingLastBlock && ! hostPosition.freeRunning)
+    // A free-running transport has no start to react to. A frozen history is a texture the user
+    // chose to hold: a start leaves it (and the display of it) alone.
+    const bool frozen = freezeParameter.get() >= 0.5f;
+    if (hostPosition.isPlaying && ! playingLastBlock && ! hostPosition.freeRunning && ! frozen)
     {
         history.clear();
         feedback.clear();
@@ -139,6 +190,8 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
 
     // Non-finite input never reaches the history or the feedback path; the dry path keeps it.
     const float freeze = freezeParameter.get() >= 0.5f ? 1.0f : 0.0f;
+    const bool highQuality = qualityParameter.get() >= 0.5f;
+    history.keepBandLimitedCopies (highQuality);
     float* copy[InputHistory::numChannels] {};
     for (int ch = 0; ch < numOutputChannels; ++ch)
     {
@@ -159,11 +212,13 @@ void Granulator::processChunk (float* const* channels, int numOutputChannels, in
     block.grainLength = grainLengthParameter.get();
     block.grainDensity = grainDensityParameter.get();
     block.grainWindow = grainWindowParameter.get();
+    block.highQuality = highQuality;
     scheduler.startGrains (block, grains);
 
     std::fill (wet.begin(), wet.begin() + 2 * numSamples, 0.0f);
     GrainRenderer::render (grains, windowTables,
-                           {history.getFrames(), history.getLength(), wet.data(), feedback.take (numSamples), numSamples});
+                           {history.getFrames(), history.getLength(), wet.data(), feedback.take (numSamples), numSamples,
+                            &history.getBandLimitedCopies()});
     if (numOutputChannels == 1) // a mono output feeds back its own channel only
         feedback.silenceChannel (1);
 

@@ -9,6 +9,8 @@
 #include "processor/Grain.h"
 #include "processor/GrainDisplay.h"
 #include "processor/GrainScheduler.h"
+#include "processor/HistoryHandOver.h"
+#include "processor/HistorySnapshot.h"
 #include "processor/InputHistory.h"
 #include "processor/SmoothedGain.h"
 #include "processor/WindowTable.h"
@@ -18,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace torvane
@@ -42,7 +45,7 @@ public:
 
     // One block, after the shell's channel handling: the host position (empty when the host
     // supplied none for this block) updates the transport record and the values published for
-    // the editor, and a transport start clears the history and the pending feedback; then, in
+    // the editor, and a transport start clears the history and the pending feedback unless frozen; then, in
     // chunks no longer than the prepared block: LFOs, write-back, dry gain, grain starts, grain
     // rendering, wet gain and mix. Does nothing while unprepared.
     void process (juce::AudioBuffer<float>& buffer, int numOutputChannels,
@@ -52,6 +55,14 @@ public:
     // a 10 ms ramp to the new gain.
     void setDryGain (float newValue) noexcept;
     void setWetGain (float newValue) noexcept;
+
+    // Message thread. A history to play from (a restored project's, a loaded file's), at any rate:
+    // resampled to the engine's rate here and handed to the audio thread, which plays it from
+    // its next block on. Before the engine is prepared it waits for the preparation.
+    void loadHistory (HistorySnapshot snapshot);
+
+    // Message thread. The history while Freeze is on (what a saved project keeps), else nothing.
+    std::optional<HistorySnapshot> frozenHistory();
 
     // Peak magnitude of the newest 100 ms of a history channel; 0 with no history.
     float getLastPeak (float unused, int channel) const noexcept;
@@ -89,12 +100,14 @@ private:
     void readHostPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void processChunk (float* const* channels, int numOutputChannels, int numSamples, const HostPosition& position) noexcept;
 
-    LiveValue grainLengthParameter, grainDensityParameter, grainWindowParameter, freezeParameter;
+    LiveValue grainLengthParameter, grainDensityParameter, grainWindowParameter, freezeParameter, qualityParameter;
     LiveValue dryGainParameter, wetGainParameter;
 
     GrainPool grains {};
     InputHistory history;
-    FeedbackBuffer feedback; // rendered by the grains, written back by the history next block
+    HistoryHandOver historyHandOver;
+    std::optional<HistorySnapshot> waitingHistory; // message thread: loaded, not yet playing
+    FeedbackBuffer feedback;                       // rendered by the grains, written back by the history next block
     WindowTables windowTables;
     SmoothedGain dryGain, wetGain;
     GrainScheduler scheduler;

@@ -2,20 +2,18 @@
 
 namespace torvane
 {
-HostStateNotifier::HostStateNotifier (juce::AudioProcessor& p, const std::array<ValueTreeControl*, 6>& lines) : processor (p)
+HostStateNotifier::HostStateNotifier (juce::AudioProcessor& p, const std::array<ValueTreeControl*, 6>& allLines)
+    : processor (p), lines (allLines)
 {
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        trees[i] = lines[i]->tree;
-        trees[i].addListener (this);
-    }
+    for (auto* line : lines)
+        line->addUserEditListener (this);
 }
 
 HostStateNotifier::~HostStateNotifier()
 {
     cancelPendingUpdate();
-    for (auto& tree : trees)
-        tree.removeListener (this);
+    for (auto* line : lines)
+        line->removeUserEditListener (this);
 }
 
 void HostStateNotifier::stateEdited()

@@ -13,10 +13,11 @@ namespace torvane
 // settings), so that the host marks its session as modified and asks before quitting without
 // saving. Parameters are not its business: the host hears of those through the parameters.
 //
-// Edits come from the window on the message thread; a burst of them (a drag) becomes one
-// notification on the next message-loop turn. Changes made while a saved state is being restored,
-// or on any other thread, are not edits and tell the host nothing.
-class HostStateNotifier : private juce::ValueTree::Listener, private juce::AsyncUpdater
+// The lines announce each finished edit the user made in the window; other changes come through
+// stateEdited. Edits arrive on the message thread; a burst of them (a shape applied to a line)
+// becomes one notification on the next message-loop turn. Nothing that happens while a saved
+// state is being restored, or on any other thread, is an edit: it tells the host nothing.
+class HostStateNotifier : private ValueTreeControl::UserEditListener, private juce::AsyncUpdater
 {
 public:
     HostStateNotifier (juce::AudioProcessor& processor, const std::array<ValueTreeControl*, 6>& lines);
@@ -39,14 +40,11 @@ public:
     };
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { stateEdited(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { stateEdited(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { stateEdited(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { stateEdited(); }
+    void lineEditedByUser (ValueTreeControl&) override { stateEdited(); }
     void handleAsyncUpdate() override;
 
     juce::AudioProcessor& processor;
-    std::array<juce::ValueTree, 6> trees;
+    std::array<ValueTreeControl*, 6> lines;
     std::atomic<int> restoring {0};
 };
 } // namespace torvane

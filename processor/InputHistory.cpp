@@ -6,11 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TORVANE_SSE2 1
-#endif
-
 namespace torvane
 {
 void InputHistory::prepare (double hostSampleRate, int maximumBlockSize)
@@ -23,6 +18,9 @@ void InputHistory::prepare (double hostSampleRate, int maximumBlockSize)
     frames.assign (static_cast<size_t> (2 * (length + 1)), 0.0f);
     rampGains.assign (static_cast<size_t> (maximumBlockSize), 0.0f);
     writePosition = length > 0 ? writePosition % length : 0;
+    for (auto& peak : runningPeaks)
+        peak.prepare (peakWindow);
+    bands.prepare (length);
     silent = true;
     publishPeaks();
 
@@ -41,6 +39,9 @@ void InputHistory::release() noexcept
     frames.shrink_to_fit();
     length = 0;
     peakWindow = 0;
+    bands.release();
+    for (auto& peak : runningPeaks)
+        peak.reset();
     silent = true;
     publishPeaks();
 }
@@ -51,6 +52,10 @@ void InputHistory::clear() noexcept
     // The high-pass would otherwise ring the old feedback's tail into the emptied ring.
     for (auto& filter : filters)
         filter.reset();
+    bands.restart();
+    // The cleared ring holds zeros, which add nothing to a peak of magnitudes.
+    for (auto& peak : runningPeaks)
+        peak.reset();
     silent = true;
     publishPeaks();
 }
@@ -105,6 +110,7 @@ void InputHistory::writeBack (float* const* input, int channels, int numSamples,
 
     lastFreeze = freeze;
     feedbackBuffer.clear();
+    bands.catchUp (frames.data(), numSamples);
 }
 
 void InputHistory::write (const float* const* input, const float* feedback, int channels, int numSamples) noexcept
@@ -121,6 +127,8 @@ void InputHistory::write (const float* const* input, const float* feedback, int 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < run; ++i)
                 destination[2 * i + ch] = input[ch][source + i] + pending[2 * i + ch];
+        pushPeaks (writePosition, writePosition + run);
+        bands.written (frames.data(), writePosition, writePosition + run);
 
         if (writePosition == 0) // keep the guard frame equal to frame 0
         {
@@ -139,45 +147,86 @@ void InputHistory::write (const float* const* input, const float* feedback, int 
     publishPeaks();
 }
 
-namespace
+void InputHistory::pushPeaks (int begin, int end) noexcept
 {
-    // Largest magnitude of each channel over interleaved frames [begin, end).
-    void accumulatePeaks (const float* frames, int begin, int end, float& left, float& right) noexcept
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = begin; i < end; ++i)
+            runningPeaks[static_cast<size_t> (ch)].push (std::abs (frames[static_cast<size_t> (2 * i + ch)]));
+}
+
+HistorySnapshot InputHistory::snapshot() const
+{
+    HistorySnapshot result;
+    result.sampleRate = sampleRate;
+    result.writePosition = writePosition;
+    result.frames.resize (static_cast<size_t> (2 * length));
+    const auto split = frames.begin() + 2 * writePosition;
+    std::copy (split, frames.begin() + 2 * length, result.frames.begin());
+    std::copy (frames.begin(), split, result.frames.begin() + 2 * (length - writePosition));
+    return result;
+}
+
+std::vector<float> InputHistory::ringFor (const HistorySnapshot& atThisRate) const
+{
+    std::vector<float> ring (frames.size(), 0.0f);
+    if (length > 0)
     {
-        int i = begin;
-#if TORVANE_SSE2
-        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        __m128 peak = _mm_setzero_ps();
-        for (; i + 2 <= end; i += 2)
-            peak = _mm_max_ps (peak, _mm_and_ps (_mm_loadu_ps (frames + 2 * i), absMask));
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, peak);
-        left = std::max ({left, lanes[0], lanes[2]});
-        right = std::max ({right, lanes[1], lanes[3]});
-#endif
-        for (; i < end; ++i)
+        const int start = ((atThisRate.writePosition % length) + length) % length;
+        const int count = std::min (atThisRate.numFrames(), length);
+        for (int i = 0; i < count; ++i)
         {
-            left = std::max (left, std::abs (frames[2 * i]));
-            right = std::max (right, std::abs (frames[2 * i + 1]));
+            const auto to = static_cast<size_t> (2 * ((start + i) % length));
+            ring[to] = atThisRate.frames[static_cast<size_t> (2 * i)];
+            ring[to + 1] = atThisRate.frames[static_cast<size_t> (2 * i + 1)];
         }
+        ring[static_cast<size_t> (2 * length)] = ring[0];
+        ring[static_cast<size_t> (2 * length + 1)] = ring[1];
     }
-} // namespace
+    return ring;
+}
+
+void InputHistory::adopt (std::vector<float>& ring, int newWritePosition) noexcept
+{
+    if (ring.size() != frames.size() || length <= 0)
+        return;
+    frames.swap (ring);
+    startFromNewRing (newWritePosition);
+}
+
+bool InputHistory::adoptOffered (HistoryHandOver& handOver) noexcept
+{
+    int newWritePosition = 0;
+    if (length <= 0 || ! handOver.take (frames, newWritePosition))
+        return false;
+    startFromNewRing (newWritePosition);
+    return true;
+}
+
+void InputHistory::startFromNewRing (int newWritePosition) noexcept
+{
+    writePosition = ((newWritePosition % length) + length) % length;
+    bands.restart();
+    lastFreeze = 1.0f;
+    freezeFade.setCurrentAndTargetValue (0.0f);
+    for (auto& filter : filters)
+        filter.reset();
+    for (auto& peak : runningPeaks)
+        peak.reset();
+    if (writePosition >= peakWindow)
+        pushPeaks (writePosition - peakWindow, writePosition);
+    else
+    {
+        pushPeaks (length - (peakWindow - writePosition), length);
+        pushPeaks (0, writePosition);
+    }
+    silent = false;
+    publishPeaks();
+}
 
 void InputHistory::publishPeaks() noexcept
 {
-    float left = 0.0f, right = 0.0f;
-    if (! silent && peakWindow > 0)
-    {
-        if (writePosition >= peakWindow)
-            accumulatePeaks (frames.data(), writePosition - peakWindow, writePosition, left, right);
-        else
-        {
-            accumulatePeaks (frames.data(), 0, writePosition, left, right);
-            accumulatePeaks (frames.data(), length - (peakWindow - writePosition), length, left, right);
-        }
-    }
-    peaks[0].store (left, std::memory_order_relaxed);
-    peaks[1].store (right, std::memory_order_relaxed);
+    for (size_t ch = 0; ch < peaks.size(); ++ch)
+        peaks[ch].store (silent ? 0.0f : runningPeaks[ch].peak(), std::memory_order_relaxed);
 }
 
 float InputHistory::getLastPeak (int channel) const noexcept

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "processor/BandLimitedHistory.h"
 #include "processor/FeedbackBuffer.h"
 #include "processor/FeedbackFilter.h"
+#include "processor/HistoryHandOver.h"
+#include "processor/HistorySnapshot.h"
+#include "processor/RunningPeak.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -42,6 +46,27 @@ public:
     // samples; it is faded in place.
     void writeBack (float* const* input, int channels, int numSamples, float freeze, FeedbackBuffer& feedback) noexcept;
 
+    // The ring unrolled, oldest frame first (message thread, while nothing writes the ring).
+    HistorySnapshot snapshot() const;
+
+    // A ring of this history's size (its guard frame included) holding a snapshot at this
+    // history's rate, laid out from the snapshot's write position on. Built off the audio thread.
+    std::vector<float> ringFor (const HistorySnapshot& atThisRate) const;
+
+    // Takes a ring made by ringFor in place of its own (a swap: `ring` gets the old one), so the
+    // grains play it from the next block on, as a frozen history: the write position goes where
+    // the snapshot says, the feedback filters start afresh, the freeze fade rests as while
+    // frozen (a block without freeze fades the input in) and the peak read-out follows the new
+    // newest 100 ms.
+    void adopt (std::vector<float>& ring, int newWritePosition) noexcept;
+
+    // The same for a ring offered through a hand-over, if one of the right size is waiting.
+    bool adoptOffered (HistoryHandOver& handOver) noexcept;
+
+    // Keeps the low-passed copies that high-quality grains read while faster than 1× (audio thread).
+    void keepBandLimitedCopies (bool shouldKeep) noexcept { bands.setEnabled (shouldKeep); }
+    const BandLimitedHistory& getBandLimitedCopies() const noexcept { return bands; }
+
     int getLength() const noexcept { return length; }
     int getWritePosition() const noexcept { return writePosition; }
     void setWritePosition (int position) noexcept; // for tests that need the ring's end
@@ -58,6 +83,8 @@ public:
 private:
     void write (const float* const* input, const float* feedback, int channels, int numSamples) noexcept;
     void publishPeaks() noexcept;
+    void pushPeaks (int begin, int end) noexcept;
+    void startFromNewRing (int newWritePosition) noexcept;
 
     std::vector<float> frames; // (length + 1) interleaved frames
     std::vector<float> rampGains;
@@ -69,8 +96,11 @@ private:
 
     juce::LinearSmoothedValue<float> freezeFade, feedbackLimiter;
     std::array<FeedbackFilter, numChannels> filters;
+    BandLimitedHistory bands;
     float lastFreeze = 0.0f;
 
+    // The newest 100 ms of each channel's magnitudes, kept as they are written.
+    std::array<RunningPeak, numChannels> runningPeaks;
     std::array<std::atomic<float>, numChannels> peaks {};
 };
 } // namespace torvane

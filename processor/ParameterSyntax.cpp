@@ -78,6 +78,8 @@ std::optional<ParameterSyntax> ParameterSyntax::forParameter (const juce::String
         return ParameterSyntax (Kind::degrees);
     if (isLfo ("waveform"))
         return ParameterSyntax (Kind::names, namesOf (laws::lfoWaveformNames));
+    if (id == ids::quality)
+        return ParameterSyntax (Kind::names, {"Linear", "HQ"});
     for (const auto* offset :
          {ids::positionOffset, ids::gainOffset, ids::panOffset, ids::reverseOffset, ids::pitchOffset, ids::feedbackOffset})
         if (id == offset)

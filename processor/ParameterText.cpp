@@ -32,5 +32,7 @@ juce::String degrees (float v)
     return juce::String (v * 360.0f - 180.0f, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
 }
 
+juce::String quality (float v) { return v >= 0.5f ? "HQ" : "Linear"; }
+
 juce::String normalised (float normalisedValue) { return juce::String (normalisedValue, 2); }
 } // namespace torvane::text

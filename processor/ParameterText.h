@@ -14,6 +14,8 @@ namespace text
     juce::String milliseconds (float v);
     juce::String density (float v);
     juce::String onOff (float v);
+    // "Linear" / "HQ".
+    juce::String quality (float v);
     juce::String hertz (float v);
     juce::String syncRate (float v);
     juce::String degrees (float v);

@@ -21,8 +21,8 @@ namespace
     {
     public:
         TypedParameter (const juce::String& id, const juce::String& displayName, juce::NormalisableRange<float> valueRange,
-                        float defaultValue, ToText toText, ParameterSyntax parameterSyntax, Flags parameterFlags)
-            : AudioParameterFloat (juce::ParameterID {id, parameterVersion}, displayName, valueRange, defaultValue,
+                        float defaultValue, ToText toText, ParameterSyntax parameterSyntax, Flags parameterFlags, int idVersion)
+            : AudioParameterFloat (juce::ParameterID {id, idVersion}, displayName, valueRange, defaultValue,
                                    juce::AudioParameterFloatAttributes()
                                        .withLabel (displayName)
                                        .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
@@ -49,13 +49,13 @@ namespace
 
     std::unique_ptr<juce::RangedAudioParameter> makeParameter (const juce::String& id, const juce::String& name,
                                                                juce::NormalisableRange<float> range, float defaultValue,
-                                                               ToText toText, Flags flags)
+                                                               ToText toText, Flags flags, int version = parameterVersion)
     {
         const auto syntax = ParameterSyntax::forParameter (id).value_or (ParameterSyntax::plainNumber());
         // Named values show their names; the rest their texts in their own unit.
         if (toText == nullptr)
             toText = [syntax, range] (float v) { return syntax.write (range.snapToLegalValue (v)); };
-        return std::make_unique<TypedParameter> (id, name, range, defaultValue, std::move (toText), syntax, flags);
+        return std::make_unique<TypedParameter> (id, name, range, defaultValue, std::move (toText), syntax, flags, version);
     }
 
     juce::NormalisableRange<float> unitRange (float interval = 0.0f) { return {0.0f, 1.0f, interval}; }
@@ -94,6 +94,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     for (const auto& [id, name] : offsets)
         layout.add (makeParameter (id, name, unitRange(), 0.5f, text::normalised, continuous));
 
+    // How grains read the history: "Linear" (0) as always, or "HQ" (1), band-limited.
+    layout.add (makeParameter (ids::quality, "Quality", unitRange (1.0f), 0.0f, text::quality, stepped, qualityParameterVersion));
     return layout;
 }
 
@@ -126,6 +128,7 @@ EngineParameters liveValues (juce::AudioProcessorValueTreeState& state)
                              ids::reverseOffset,  ids::pitchOffset, ids::feedbackOffset};
     for (size_t i = 0; i < p.offsets.size(); ++i)
         p.offsets[i] = liveValueOf (state, offsetIds[i]);
+    p.quality = liveValueOf (state, ids::quality);
     return p;
 }
 } // namespace torvane

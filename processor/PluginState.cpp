@@ -2,6 +2,7 @@
 
 #include "modulation/LineRules.h"
 #include "modulation/SavedNumber.h"
+#include "processor/HistoryCodec.h"
 
 #include <cmath>
 
@@ -20,7 +21,8 @@ namespace
     double finiteOr (const juce::var& value, double fallback) { return savedNumber (value).value_or (fallback); }
 } // namespace
 
-juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize)
+juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize,
+                         const juce::ValueTree& history)
 {
     // Parameters in host order, so that the same settings always save the same bytes.
     juce::ValueTree state (parameters.state.getType());
@@ -43,6 +45,9 @@ juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const L
         savedLines.appendChild (line->tree.createCopy(), nullptr);
     }
     state.appendChild (savedLines, nullptr);
+
+    if (history.isValid())
+        state.appendChild (history.createCopy(), nullptr);
     return state;
 }
 
@@ -53,8 +58,47 @@ juce::ValueTree validateLine (const juce::ValueTree& saved, const juce::Identifi
     return points.empty() ? juce::ValueTree() : lineRules::valid (type, points);
 }
 
+namespace
+{
+    constexpr juce::uint32 historyChunkMarker = 0x73487654; // "TvHs"
+    constexpr juce::uint32 xmlMarker = 0x21324356;          // the framework's wrapping of XML text
+} // namespace
+
+juce::MemoryBlock toBinary (const juce::ValueTree& state, const juce::MemoryBlock& historyBytes)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    const auto text = state.toXmlString (juce::XmlElement::TextFormat().singleLine());
+    out.writeInt (static_cast<int> (xmlMarker));
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    if (historyBytes.getSize() > 0)
+    {
+        out.writeInt (static_cast<int> (historyChunkMarker));
+        out.writeInt (static_cast<int> (historyBytes.getSize()));
+        out << historyBytes;
+    }
+    out.flush();
+    return block;
+}
+
+juce::MemoryBlock appendedHistory (const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != xmlMarker)
+        return {};
+    const auto* bytes = static_cast<const char*> (data);
+    const size_t chunk = 9 + static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (chunk > sizeInBytes || sizeInBytes - chunk < 8 || juce::ByteOrder::littleEndianInt (bytes + chunk) != historyChunkMarker)
+        return {};
+    const size_t length = juce::ByteOrder::littleEndianInt (bytes + chunk + 4);
+    if (length > sizeInBytes - chunk - 8)
+        return {};
+    return {bytes + chunk + 8, length};
+}
+
 std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
-                                  const Lines& lines, juce::String* refusal)
+                                  const Lines& lines, juce::String* refusal, const juce::MemoryBlock& historyBytes)
 {
     auto refuse = [refusal] (const juce::String& why) -> std::optional<Restored>
     {
@@ -114,6 +158,8 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
     // A tree that names none of our parameters and holds no lines is not a state of ours.
     if (found == 0 && ! savedLines.isValid())
         return refuse ("it names none of Torvane's parameters and holds no lines");
+
+    restored.history = historyCodec::unpack (saved.getChildWithName (historyCodec::elementType), historyBytes);
     return restored;
 }
 } // namespace torvane::pluginState

@@ -2,6 +2,7 @@
 
 #include "modulation/ValueTreeControl.h"
 #include "processor/EditorSize.h"
+#include "processor/HistorySnapshot.h"
 #include "processor/StateReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,7 @@ namespace torvane
 //   <savedParameters version="1" editorWidth="640" editorHeight="480">
 //     <PARAM id="dryGain" value="0"/> ...                        one per parameter
 //     <lines><position><point x=".." y=".." .../> ...</position> ... </lines>
+//     <history sampleRate=".." frames=".." planes=".." data=".."/>   only when saved frozen
 //   </savedParameters>
 //
 // A restore reads the text with stateReader (StateReader.h) and validates everything before it
@@ -24,26 +26,41 @@ namespace torvane
 // made finite and brought into its range, and every line into a shape the editor and the engine accept.
 // The window size came later as two optional attributes, which older builds ignore: a state without
 // them opens the window at its default size, and any other pair is brought to the nearest legal size.
+// The frozen history came later too (HistoryCodec.h), as an element older builds skip: a damaged
+// one is refused on its own, and the rest of the state is restored.
 namespace pluginState
 {
     inline constexpr int currentVersion = 1;
 
     using Lines = std::array<ValueTreeControl*, 6>; // position, gain, pan, reverse, pitch, feedback
 
-    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize);
+    // `history` is a frozen history's element (HistoryCodec.h), or an invalid tree for none.
+    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize,
+                             const juce::ValueTree& history = {});
+
+    // A host's binary state: the framework's wrapping of the XML text (marker, length, text, a
+    // zero byte), then, when there is a history, its packed bytes as a chunk ("TvHs", length,
+    // bytes) that readers of the wrapping never reach.
+    juce::MemoryBlock toBinary (const juce::ValueTree& state, const juce::MemoryBlock& historyBytes);
+
+    // The history chunk's bytes after a binary state's XML text; empty when there is none.
+    juce::MemoryBlock appendedHistory (const void* data, size_t sizeInBytes);
 
     struct Restored
     {
         juce::ValueTree parameters;           // "savedParameters" with one PARAM per parameter
         std::array<juce::ValueTree, 6> lines; // validated points; invalid trees for lines to reset
         EditorSize editorSize;
+        std::optional<HistorySnapshot> history; // a frozen history that passed every check
     };
 
     // A checked copy of a saved state, or nothing if the data cannot be taken as one (and then,
     // in refusal, why: "it was saved by a later version ..."). A value that is not a number is
-    // read as if it were missing: a parameter gets its default, a point's property 0.
+    // read as if it were missing: a parameter gets its default, a point's property 0. A damaged
+    // history is left out on its own; `historyBytes` are those a binary state carries after its text.
     std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProcessorValueTreeState& parameters,
-                                      const Lines& lines, juce::String* refusal = nullptr);
+                                      const Lines& lines, juce::String* refusal = nullptr,
+                                      const juce::MemoryBlock& historyBytes = {});
 
     // Validated line points, for a line of the given type (lineRules::valid). An invalid tree
     // when the saved line holds no point.

@@ -72,12 +72,12 @@ namespace
     };
 } // namespace
 
-Result fromText (const char* text, size_t length)
+Result fromText (const char* text, size_t length, size_t longestText)
 {
     if (text == nullptr || length == 0)
         return {{}, "no text"};
-    if (length > static_cast<size_t> (largestText))
-        return {{}, "longer than " + juce::String (largestText) + " bytes"};
+    if (length > longestText)
+        return {{}, "longer than " + juce::String (static_cast<juce::int64> (longestText)) + " bytes"};
 
     // The text is UTF-8 whatever its declaration says; expat refuses malformed sequences.
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));

@@ -14,7 +14,7 @@ namespace torvane
 namespace stateReader
 {
     inline constexpr juce::uint32 binaryMarker = 0x21324356; // the framework's wrapping of XML text
-    inline constexpr int largestText = 1024 * 1024;          // ours are at most a hundred kilobytes
+    inline constexpr int largestText = 16 * 1024 * 1024;     // ours: a hundred kilobytes, 15.5 MB with a history
     inline constexpr int deepestNesting = 32;                // ours nest four levels deep
     inline constexpr int mostElements = 10000;               // ours hold fewer than 800
     inline constexpr int mostAttributes = 20000;             // ours hold fewer than 6000
@@ -26,7 +26,8 @@ namespace stateReader
     };
 
     // XML text of the given length in bytes (no terminator needed).
-    Result fromText (const char* text, size_t length);
+    // A text that carries a state in base64 (the Standalone's settings) may be longer: longestText.
+    Result fromText (const char* text, size_t length, size_t longestText = largestText);
 
     // XML text inside the framework's binary wrapping, as the host keeps the plug-in's state.
     Result fromBinary (const void* data, int sizeInBytes);

@@ -2,6 +2,8 @@
 
 #include "modulation/LineDefaults.h"
 #include "processor/FactoryPresets.h"
+#include "processor/HistoryCodec.h"
+#include "processor/HistoryFromAudio.h"
 #include "processor/Parameters.h"
 
 namespace torvane
@@ -79,6 +81,17 @@ void TorvaneAudioProcessor::setEditorSize (EditorSize size)
         hostNotifier.stateEdited();
 }
 
+void TorvaneAudioProcessor::loadAudioIntoHistory (const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    auto snapshot = historyFromAudio (audio, sampleRate);
+    if (snapshot.numFrames() == 0)
+        return;
+    // Frozen first, so that no block writes the input over the loaded history.
+    if (auto* freeze = parameters.getParameter (ids::freeze))
+        freeze->setValueNotifyingHost (1.0f);
+    granulator.loadHistory (std::move (snapshot));
+}
+
 namespace
 {
     // The preset a state was made from, kept beside the settings; older builds ignore both.
@@ -88,11 +101,12 @@ namespace
 
 void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = pluginState::capture (parameters, granulator.lines(), getEditorSize());
+    const auto history = granulator.frozenHistory();
+    const auto packed = history.has_value() ? historyCodec::pack (*history) : historyCodec::Packed {};
+    auto state = pluginState::capture (parameters, granulator.lines(), getEditorSize(), packed.element);
     state.setProperty (presetId, currentPreset.name(), nullptr);
     state.setProperty (presetEditedId, isPresetEdited(), nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    destData = pluginState::toBinary (state, packed.bytes);
 }
 
 void TorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
@@ -108,7 +122,8 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
     if (! saved.tree.isValid())
         return "it is not well-formed XML (" + saved.error + ")";
     juce::String refusal;
-    const auto restored = pluginState::validate (saved.tree, parameters, granulator.lines(), &refusal);
+    auto restored = pluginState::validate (saved.tree, parameters, granulator.lines(), &refusal,
+                                           pluginState::appendedHistory (data, static_cast<size_t> (std::max (0, sizeInBytes))));
     if (! restored.has_value())
         return refusal;
 
@@ -127,7 +142,7 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
 
 bool TorvaneAudioProcessor::loadPreset (const juce::ValueTree& state, const juce::String& name, int program)
 {
-    const auto restored = pluginState::validate (state, parameters, granulator.lines());
+    auto restored = pluginState::validate (state, parameters, granulator.lines());
     if (! restored.has_value())
         return false;
     apply (*restored);
@@ -136,12 +151,14 @@ bool TorvaneAudioProcessor::loadPreset (const juce::ValueTree& state, const juce
     return true;
 }
 
-void TorvaneAudioProcessor::apply (const pluginState::Restored& restored)
+void TorvaneAudioProcessor::apply (pluginState::Restored& restored)
 {
     parameters.replaceState (restored.parameters);
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->replacePoints (restored.lines[i].isValid() ? restored.lines[i] : defaultPoints (all[i]->tree.getType()));
+    if (restored.history.has_value())
+        granulator.loadHistory (std::move (*restored.history));
     engineView.noteStateRestored();
 }
 

@@ -73,12 +73,16 @@ public:
     // lines (which it follows itself), so that the session is marked as modified. Message thread.
     void stateEditedInWindow() { hostNotifier.stateEdited(); }
 
+    // Message thread. Decoded audio (a loaded file) becomes the history the grains play, and
+    // Freeze turns on so that it stays; it is saved with the project like any frozen history.
+    void loadAudioIntoHistory (const juce::AudioBuffer<float>& audio, double sampleRate);
+
     // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
 private:
     void handleAsyncUpdate() override;
-    void apply (const pluginState::Restored& restored);
+    void apply (pluginState::Restored& restored);
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     juce::AudioProcessorValueTreeState parameters;

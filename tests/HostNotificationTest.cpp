@@ -1,4 +1,3 @@
-#include "modulation/LineIds.h"
 #include "processor/TorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +49,20 @@ struct HostNotificationFixture : ::testing::Test
 
 TEST_F (HostNotificationFixture, editsInTheWindowTellTheHostOncePerBurst)
 {
-    // A drag: many property changes, then a point added and one removed.
-    auto point = pitchLine().tree.getChild (0);
-    for (int i = 0; i < 10; ++i)
-        point.setProperty (lineIds::y, 0.1 * i, nullptr);
+    // Edits the window announces, as it does after each finished drag or shape: two lines in one
+    // burst are one notification.
+    ASSERT_TRUE (pitchLine().addPoint (1, 0.5f, 0.5f, 0, 0, 0, 0, false));
+    pitchLine().noteUserEdit();
+    auto& gainLine = processor.getGranulator().gainLine;
+    ASSERT_TRUE (gainLine.addPoint (1, 0.3f, 0.2f, 0, 0, 0, 0, false));
+    gainLine.noteUserEdit();
+    EXPECT_EQ (heardAfterMessages(), 1);
+    pitchLine().noteUserEdit();
     EXPECT_EQ (heardAfterMessages(), 1);
 
-    ASSERT_TRUE (pitchLine().addPoint (1, 0.5f, 0.5f, 0, 0, 0, 0, false));
-    EXPECT_EQ (heardAfterMessages(), 1);
-    pitchLine().tree.removeChild (1, nullptr);
-    EXPECT_EQ (heardAfterMessages(), 1);
+    // A change made by code, not announced as the user's, is not an edit.
+    ASSERT_TRUE (pitchLine().addPoint (1, 0.6f, 0.5f, 0, 0, 0, 0, false));
+    EXPECT_EQ (heardAfterMessages(), 0);
 
     // The window's size is part of the state; setting the size it already has is no edit.
     processor.setEditorSize (EditorSize {EditorSize::defaultStep + 1});
@@ -73,7 +76,7 @@ TEST_F (HostNotificationFixture, editsInTheWindowTellTheHostOncePerBurst)
 
 TEST_F (HostNotificationFixture, restoresAndOtherThreadsAreNotEdits)
 {
-    pitchLine().tree.getChild (0).setProperty (lineIds::y, 0.9, nullptr);
+    ASSERT_TRUE (pitchLine().addPoint (1, 0.5f, 0.9f, 0, 0, 0, 0, false));
     processor.setEditorSize (EditorSize {EditorSize::defaultStep + 2});
     const auto edited = savedState();
     heardAfterMessages();
@@ -89,6 +92,11 @@ TEST_F (HostNotificationFixture, restoresAndOtherThreadsAreNotEdits)
     restore.join();
     EXPECT_EQ (heardAfterMessages(), 0);
     EXPECT_EQ (savedState(), edited);
+
+    // Only the message thread edits.
+    std::thread elsewhere ([&] { pitchLine().noteUserEdit(); });
+    elsewhere.join();
+    EXPECT_EQ (heardAfterMessages(), 0);
 
     // Parameters reach the host through their own notifications.
     processor.getParameters()[0]->setValueNotifyingHost (0.7f);

@@ -37,7 +37,7 @@ struct ParameterFixture : ::testing::Test
 const juce::String degree (juce::CharPointer_UTF8 ("\xc2\xb0"));
 } // namespace
 
-TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
+TEST_F (ParameterFixture, hostSeesTwentyThreeParametersInOrderWithNamesAndFlags)
 {
     struct Expected
     {
@@ -45,6 +45,7 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         const char* name;
         float start, end, interval, defaultValue;
         bool automatable, discrete, boolean;
+        int version = 1;
     };
     const Expected table[] {
         {"dryGain", "Dry Signal Gain", 0, 1, 0, 0, true, false, false},
@@ -69,11 +70,12 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         {"reverseOffset", "Reverse Offset", 0, 1, 0, 0.5f, true, false, false},
         {"pitchOffset", "Pitch Offset", 0, 1, 0, 0.5f, true, false, false},
         {"feedbackOffset", "Feedback Offset", 0, 1, 0, 0.5f, true, false, false},
+        {"quality", "Quality", 0, 1, 1, 0, true, true, false, 2}, // added later: last, so older automation keeps its meaning
     };
 
     const auto& hostList = processor.getParameters();
-    ASSERT_EQ (hostList.size(), 22);
-    for (int i = 0; i < 22; ++i)
+    ASSERT_EQ (hostList.size(), 23);
+    for (int i = 0; i < 23; ++i)
     {
         const auto& e = table[i];
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (hostList[i]);
@@ -93,7 +95,7 @@ TEST_F (ParameterFixture, hostSeesTwentyTwoParametersInOrderWithNamesAndFlags)
         EXPECT_EQ (p->isBoolean(), e.boolean);
         EXPECT_FALSE (p->isMetaParameter());
         EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
-        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getVersionHint(), e.version);
     }
 }
 
@@ -118,6 +120,8 @@ TEST_F (ParameterFixture, valueTexts)
         {"grainDensity", 49.0f / 99.0f, "50.0"},
         {"grainDensity", 1.0f, "100.0"},
         {"freeze", 1.0f, "On"},
+        {"quality", 0.0f, "Linear"},
+        {"quality", 1.0f, "HQ"},
         {"freeze", 0.0f, "Off"},
         {"lfo1rate", 0.0f, "0.10Hz"},
         {"lfo1rate", 0.2126644f, "1.00Hz"},

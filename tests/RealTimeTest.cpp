@@ -113,6 +113,20 @@ TEST_F (EngineFixture, processBlockNeitherAllocatesNorLocks)
     watched (512, 0.5f);
     setParameter ("dryGain", 0.7f); // a gain ramp
     watched (512, 0.5f);
+    setParameter ("quality", 1.0f); // high-quality grains, the low-passed copies catching up
+    for (int block = 0; block < 80; ++block)
+        watched (512, 0.5f);
+    ASSERT_TRUE (engine().getHistory().getBandLimitedCopies().isReady());
+    watched (64, 0.5f);
+    // A loaded history: built off the audio thread, swapped in at the next block's start.
+    setParameter ("freeze", 1.0f);
+    torvane::HistorySnapshot loaded;
+    loaded.sampleRate = 48000;
+    loaded.frames.assign (2 * 480000, 0.25f);
+    engine().loadHistory (std::move (loaded));
+    watched (512, 0.5f);
+    ASSERT_NEAR (engine().getHistory().getSample (1, 1000), 0.25f, 1e-3);
+    watched (512, 0.5f);
 
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (locks.load(), 0);

@@ -1,8 +1,13 @@
 #include "EngineFixture.h"
 #include "modulation/LineIds.h"
+#include "processor/HistoryCodec.h"
 #include "processor/PluginState.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 using namespace torvane;
 using torvane::testing::EngineFixture;
@@ -327,5 +332,184 @@ TEST_F (StateFixture, everySavedVersionStillLoads)
         auto* length = fresh.getValueTreeState().getParameter ("grainLength");
         EXPECT_NEAR (length->convertFrom0to1 (length->getValue()), 0.31f, 1e-6) << name;
         EXPECT_EQ (fresh.getGranulator().positionLine.tree.getNumChildren(), 4) << name;
+    }
+}
+
+namespace
+{
+// A processor that has played 3 s of a tone and noise at 44.1 kHz and then froze, with no grain
+// left playing and the scheduler where a fresh one starts: grains of one block each, one a block.
+struct FrozenFixture : StateFixture
+{
+    FrozenFixture()
+    {
+        processor.prepareToPlay (44100.0, 441);
+        setParameter ("grainLength", 0.0f); // 441 samples
+        setParameter ("grainDensity", 0.0f);
+        juce::Random noise (3);
+        juce::AudioBuffer<float> block (2, 441);
+        for (int b = 0; b < 300; ++b)
+        {
+            if (b == 299)
+                setParameter ("freeze", 1.0f);
+            for (int i = 0; i < 441; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample (ch, i,
+                                     0.4f * std::sin (0.05f * static_cast<float> (b * 441 + i)) + 0.1f * noise.nextFloat());
+            processor.processBlock (block, midi);
+        }
+        setPoints (engine().positionLine, {{0.0f, 0.0f}, {1.0f, 0.0f}}); // no new grains: the pool empties
+        process (441);
+        process (441);
+    }
+
+    static std::vector<float> frozenFrames (TorvaneAudioProcessor& p) { return p.getGranulator().getHistory().snapshot().frames; }
+
+    // Silence in, the texture out: the same seed and the same lines, block by block.
+    std::vector<float> render (TorvaneAudioProcessor& p)
+    {
+        p.setRandomSeed (99);
+        setPoints (p.getGranulator().positionLine, {{0.0f, 1.0f}, {1.0f, 1.0f}});
+        p.getGranulator().pitchLine.addPoint (1, 0.5f, 0.5f, 0.0f, 1.0f, 0.0f, 0.0f, false); // pitch spread
+        std::vector<float> out;
+        juce::AudioBuffer<float> block (2, 441);
+        for (int b = 0; b < 60; ++b)
+        {
+            block.clear();
+            p.processBlock (block, midi);
+            out.insert (out.end(), block.getReadPointer (1), block.getReadPointer (1) + 441);
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (FrozenFixture, aFrozenHistoryReopensWithTheProjectAndPlaysTheSame)
+{
+    const auto saved = saveState (processor);
+    EXPECT_GT (saved.getSize(), 100'000u); // the samples travel after the text
+    EXPECT_FALSE (xmlOf (saved).contains ("data=")) << "the XML text stays small for older builds";
+
+    std::vector<std::unique_ptr<TorvaneAudioProcessor>> reopened;
+    for (const bool preparedFirst : {false, true}) // hosts restore before or after preparing
+    {
+        auto& p = *reopened.emplace_back (std::make_unique<TorvaneAudioProcessor>());
+        p.setPlayHead (&playHead);
+        if (preparedFirst)
+            p.prepareToPlay (44100.0, 441);
+        p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        if (! preparedFirst)
+            p.prepareToPlay (44100.0, 441);
+        juce::AudioBuffer<float> none (2, 0);
+        p.processBlock (none, midi); // the hand-over happens at a block's start
+
+        EXPECT_EQ (frozenFrames (p), frozenFrames (processor)) << "lossless, frame for frame";
+        EXPECT_EQ (p.getGranulator().getHistory().getWritePosition(), engine().getHistory().getWritePosition());
+        EXPECT_EQ (p.getGranulator().getLastPeak (0.0f, 0), engine().getLastPeak (0.0f, 0));
+        EXPECT_EQ (xmlOf (saveState (p)), xmlOf (saved)); // and saved again as it came
+    }
+
+    const auto original = render (processor);
+    EXPECT_GT (*std::max_element (original.begin(), original.end()), 0.05f);
+    for (auto& p : reopened)
+        EXPECT_EQ (render (*p), original);
+}
+
+TEST_F (FrozenFixture, aDamagedHistoryIsRefusedAndTheRestOfTheStateKept)
+{
+    const auto saved = saveState (processor);
+    const auto text = xmlOf (saved);
+    const auto bytes = pluginState::appendedHistory (saved.getData(), saved.getSize());
+    const auto element =
+        stateReader::fromBinary (saved.getData(), static_cast<int> (saved.getSize())).tree.getChildWithName ("history");
+    const auto readable =
+        historyCodec::withData (element, bytes).toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    ASSERT_TRUE (historyCodec::unpack (element, bytes).has_value());
+
+    juce::MemoryBlock truncated (bytes.getData(), bytes.getSize() / 2), flipped (bytes);
+    static_cast<char*> (flipped.getData())[bytes.getSize() / 3] ^= 0x5a;
+    HistorySnapshot withNaN = *historyCodec::unpack (element, bytes);
+    withNaN.frames[1000] = std::numeric_limits<float>::quiet_NaN();
+    const auto nanPacked = historyCodec::pack (withNaN);
+
+    struct Case
+    {
+        const char* what;
+        juce::String xml;
+        juce::MemoryBlock appended;
+    };
+    const auto replaced = [&] (const juce::String& from, const juce::String& to) { return text.replace (from, to); };
+    const Case cases[] {
+        {"half the bytes", text, truncated},
+        {"a flipped byte", text, flipped},
+        {"no bytes", text, {}},
+        {"a sample that is not finite", text, nanPacked.bytes},
+        {"another frame count", replaced ("frames=\"441000\"", "frames=\"441001\""), bytes},
+        {"a rate beyond 192 kHz", replaced ("sampleRate=\"44100\" frames=\"441000\"", "sampleRate=\"384000\" frames=\"3840000\""),
+         bytes},
+        {"a write position outside the ring", replaced ("writePosition=\"", "writePosition=\"9"), bytes},
+        {"three planes said, four stored", replaced ("planes=\"4\"", "planes=\"3\""), bytes},
+        {"Base64 that is not",
+         text.replace ("<history", "<historyX")
+             .replace ("</savedParameters>", readable.replace ("data=\"", "data=\"!!") + "</savedParameters>"),
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = binaryOf (c.xml);
+        if (c.appended.getSize() > 0)
+        {
+            juce::MemoryOutputStream out (state, true);
+            out.writeInt (0x73487654);
+            out.writeInt (static_cast<int> (c.appended.getSize()));
+            out << c.appended;
+        }
+        TorvaneAudioProcessor reopened;
+        reopened.prepareToPlay (44100.0, 441);
+        reopened.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        juce::AudioBuffer<float> none (2, 0);
+        reopened.processBlock (none, midi);
+        EXPECT_EQ (reopened.getGranulator().getLastPeak (0.0f, 0), 0.0f) << c.what; // the ring stays silent
+        EXPECT_EQ (parameterValues (reopened), parameterValues (processor)) << c.what;
+        EXPECT_EQ (pointsOf (reopened), pointsOf (processor)) << c.what;
+    }
+
+    // The readable form (a preset file) carries the samples in the element and restores them.
+    TorvaneAudioProcessor fromText;
+    fromText.prepareToPlay (44100.0, 441);
+    const auto textState =
+        binaryOf (text.replace ("<history", "<historyX").replace ("</savedParameters>", readable + "</savedParameters>"));
+    fromText.setStateInformation (textState.getData(), static_cast<int> (textState.getSize()));
+    juce::AudioBuffer<float> none (2, 0);
+    fromText.processBlock (none, midi);
+    EXPECT_EQ (frozenFrames (fromText), frozenFrames (processor));
+}
+
+TEST_F (FrozenFixture, aHistoryRestoredAtAnotherRateIsResampled)
+{
+    const auto saved = saveState (processor);
+    for (const double rate : {22050.0, 48000.0, 96000.0})
+    {
+        TorvaneAudioProcessor reopened;
+        reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        reopened.prepareToPlay (rate, 512);
+        const auto original = engine().getHistory().snapshot();
+        const auto resampled = reopened.getGranulator().getHistory().snapshot();
+        ASSERT_EQ (resampled.numFrames(), static_cast<int> (rate) * 10);
+
+        // The tone (0.05 rad per sample at 44.1 kHz, 351 Hz) is where it was in time: compare
+        // the newest second, away from the ring's ends, at the same moments.
+        double error = 0.0, level = 0.0;
+        for (int k = 1; k < 400; ++k)
+        {
+            const double seconds = 1.0 + k * 0.002; // before the newest frame
+            const auto at = [seconds] (const HistorySnapshot& h) {
+                return h
+                    .frames[static_cast<size_t> (2 * (h.numFrames() - static_cast<int> (std::lround (seconds * h.sampleRate))))];
+            };
+            error += std::pow (at (resampled) - at (original), 2.0);
+            level += std::pow (at (original), 2.0);
+        }
+        EXPECT_LT (error / level, 0.05) << rate; // the noise is band-limited away at 22.05 kHz, the tone stays
     }
 }

@@ -37,6 +37,8 @@ trap 'rm -f "$out" ${peerLog:+"$peerLog"}' EXIT
 echo "== torvane_bench, $reps repetitions, $(date -u +%FT%TZ), load $(cut -d' ' -f1-3 /proc/loadavg)"
 build/bench/torvane_bench --benchmark_filter='-^soak' --benchmark_repetitions="$reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json > "$out"
+# The kernel this processor chose when the engine loaded (rows named Sse2/Avx2/HQ force theirs).
+awk -F'"' '/"grain kernel":/ { print "grain kernel chosen at load: " $4 }' "$out"
 
 # Google Benchmark's JSON has one key per line: pick the medians' fields (the runs, for one).
 medians() {
@@ -76,6 +78,18 @@ awk -F': ' '
   keep && /"unpublishedMicros":/ { off = value($2) }
   keep && /"extraPercent":/ { extra = value($2) }
   END { if (on != "") printf "\ngrain display at the worst case: %.2f us per block publishing, %.2f us without, %+.2f %%\n", on, off, extra }' "$out"
+
+# Small blocks and high rates: CPU for the same stretch of audio, against 512-sample blocks at
+# 44.1 kHz (per sample: a 192 kHz row covers 4.35x the samples of the 44.1 kHz one).
+medians "$out" | awk -F'\t' '
+  $1 ~ /^blockCost\// { split($2, t, " "); name[++n] = $1; cpu[$1] = t[1]; if ($1 ~ /rate:44100\/block:512$/) base = t[1] }
+  END {
+    if (n == 0 || base == "") exit
+    print "\n| rate, block | CPU for the same audio vs 44.1 kHz, 512 | per sample vs 44.1 kHz, 512 |\n|---|---|---|"
+    for (i = 1; i <= n; ++i) {
+      split(name[i], p, /[:\/]/); rate = p[3]; block = p[5]
+      printf "| %s Hz, %s | %.2f× | %.2f× |\n", rate, block, cpu[name[i]] / base, cpu[name[i]] / base * 44100 / rate }
+  }'
 
 if [ "$soak" = 1 ]; then
   echo

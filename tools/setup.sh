@@ -27,6 +27,8 @@ packages=(
   xdotool x11-utils valgrind
   # the Debian package and its checks
   dpkg-dev file help2man lintian desktop-file-utils man-db
+  # the peer engines that tools/bench.sh --peers renders the same worst case with
+  csound supercollider-server time python3
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,4 +172,42 @@ TEST_F (HistoryFixture, lastPeakCoversTheNewestTenthOfASecondAcrossTheWrap)
     big.clear();
     big.writeBack (channels, 2, 4410, 1.0f, bigFeedback); // frozen: nothing written since the clear
     EXPECT_EQ (big.getLastPeak (0), 0.0f);
+}
+
+// The read-out is kept as the ring is written; it must equal a scan of the ring's newest tenth
+// of a second after any run of blocks: odd lengths, wraps, freezes, clears and mono writes.
+TEST_F (HistoryFixture, lastPeakEqualsAScanOfTheNewestTenthOfASecond)
+{
+    InputHistory big;
+    big.prepare (4410.0, 700); // a ring of 44 100 frames, a window of 441
+    FeedbackBuffer bigFeedback;
+    bigFeedback.prepare (700);
+    juce::Random random (5);
+    std::vector<float> a (700), b (700);
+    float* channels[] {a.data(), b.data()};
+
+    const auto scan = [&big] (int channel)
+    {
+        float peak = 0.0f;
+        for (int i = 1; i <= 441; ++i)
+            peak = std::max (peak, std::abs (big.getSample (channel, (big.getWritePosition() - i + 44100) % 44100)));
+        return peak;
+    };
+
+    for (int block = 0; block < 400; ++block)
+    {
+        const int n = 1 + random.nextInt (700);
+        const float level = random.nextFloat(); // levels rise and fall from block to block
+        for (int i = 0; i < n; ++i)
+        {
+            a[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
+            b[static_cast<size_t> (i)] = level * (2.0f * random.nextFloat() - 1.0f);
+        }
+        const float freeze = block % 37 > 30 ? 1.0f : 0.0f;
+        if (block % 97 == 50)
+            big.clear();
+        big.writeBack (channels, block % 53 == 7 ? 1 : 2, n, freeze, bigFeedback);
+        ASSERT_EQ (big.getLastPeak (0), scan (0)) << "block " << block;
+        ASSERT_EQ (big.getLastPeak (1), scan (1)) << "block " << block;
+    }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Loads the built LV2 bundle in lilv's tools: it must be found by its URI among every LV2 plug-in
 # installed on the machine, describe itself as "Torvane" with two audio inputs, two audio
-# outputs and a control port for each of its 22 parameters; a lilv host restores saved sessions
+# outputs and a control port for each of its 23 parameters; a lilv host restores saved sessions
 # into it, damaged ones included; and then it processes audio in jalv, a real LV2 host, under a
 # private JACK server running on the dummy driver, with dry 1 and wet 0 set on its control
 # ports and, again, in a saved state, so that the output must be the input.
@@ -44,9 +44,9 @@ symbols=$(awk '/^\tPort [0-9]+:/ { control = 0 } /#ControlPort/ { control = 1 }
   /^\t\tSymbol:/ && control { print $2 }' "$work/info.txt" | tr '\n' ' ')
 expected="freeWheeling enabled dryGain wetGain grainLength grainDensity grainWindow freeze lfo1rate lfo1syncRate lfo1sync \
 lfo1phase lfo1waveform lfo2rate lfo2syncRate lfo2sync lfo2phase lfo2waveform positionOffset gainOffset panOffset \
-reverseOffset pitchOffset feedbackOffset "
+reverseOffset pitchOffset feedbackOffset quality "
 echo "input control ports: $symbols"
-[ "${symbols#latency }" = "$expected" ] || fail "the control ports are not the framework's and the 22 parameters in order"
+[ "${symbols#latency }" = "$expected" ] || fail "the control ports are not the framework's and the 23 parameters in order"
 for name in "Dry Signal Gain" "Wet Signal Gain" "Grain Window" "Freeze" "LFO 2 Sync Rate" "Feedback Offset"; do
   grep -q "Name: *$name\$" "$work/info.txt" || fail "no control port is named \"$name\""
 done

@@ -283,6 +283,25 @@ example_preset_renders() {
 }
 check "the example preset in the repository renders" example_preset_renders
 
+# --- a file as the history ------------------------------------------------------------------------
+# --history turns a file into the frozen history; its state keeps the texture, so --state alone
+# renders the same; a file that is no audio is refused before anything renders.
+history_file_round_trip() {
+  sx -n -r 44100 -c 2 -b 24 loop.wav synth 2.5 pluck A2 pluck E3 gain -3
+  sx -n -r 44100 -c 1 -b 16 quiet.wav synth 3 sine 100 gain -60
+  "$render" quiet.wav --tail 0 --seed 11 --set dryGain=-inf --history loop.wav --save-state hist/s.xml -o hist/a.wav \
+    > hist.txt || return 1
+  grep -q "^history: 2.50 s of loop.wav, Freeze on" hist.txt || { echo "  $(cat hist.txt)"; return 1; }
+  grep -q '<history sampleRate="44100" frames="441000" writePosition="0" planes="4" checksum=".*" data="' hist/s.xml \
+    || { echo "  no history in the state"; return 1; }
+  "$render" quiet.wav --tail 0 --seed 11 --state hist/s.xml -o hist/b.wav > /dev/null || return 1
+  cmp -s hist/a.wav hist/b.wav || { echo "  the saved texture renders differently"; return 1; }
+  above "$(peak hist/b.wav trim 1)" 0.05 || { echo "  the texture is silent"; return 1; }
+  "$render" quiet.wav --history garbage.wav -o hist/c.wav > /dev/null 2> err.txt
+  [ $? = 1 ] && grep -q "cannot read '$work/garbage.wav'" err.txt || { echo "  garbage: $(cat err.txt)"; return 1; }
+}
+check "--history FILE granulates the file, and its saved state renders the same texture" history_file_round_trip
+
 # --- batches ---------------------------------------------------------------------------------------
 # Every input renders to FOLDER/<name>.wav with the same settings; a failing file is reported and
 # the others still render; the exit status says whether all succeeded. No progress bar when
@@ -521,13 +540,13 @@ printf '<savedParameters version="2"><PARAM id="grainLength" value="0.5"/></save
 printf '<savedParameters version=""><PARAM id="grainLength" value="0.5"/></savedParameters>' > no_version.xml
 printf '<savedParameters/>' > empty_root.xml
 printf '<otherPlugin version="1"/>' > other_root.xml
-{ printf '<savedParameters version="1"><!--'; head -c 1100000 /dev/zero | tr '\0' x; printf -- '--></savedParameters>'; } > large.xml
+{ printf '<savedParameters version="1"><!--'; head -c 17000000 /dev/zero | tr '\0' x; printf -- '--></savedParameters>'; } > large.xml
 refused_state_cases=(
   "future.xml|the state file '$work/future.xml' cannot be loaded: it was saved by a later version of Torvane (state version 2; this one reads up to 1)"
   "no_version.xml|cannot be loaded: its version '' is not a state version"
   "empty_root.xml|cannot be loaded: it names none of Torvane's parameters and holds no lines"
   "other_root.xml|cannot be loaded: its root element is <otherPlugin>, not <savedParameters>"
-  "large.xml|cannot read the state file '$work/large.xml': it is $(stat -c %s large.xml) bytes, more than a saved state can be (1 MB)"
+  "large.xml|cannot read the state file '$work/large.xml': it is $(stat -c %s large.xml) bytes, more than a saved state can be (16 MB)"
 )
 for case in "${refused_state_cases[@]}"; do
   IFS='|' read -r state words <<< "$case"

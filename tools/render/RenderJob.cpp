@@ -30,6 +30,24 @@ namespace
         return std::move (opened.reader);
     }
 
+    // --history: the file's first ten seconds become the frozen history; the shared reader
+    // checks it first, and nothing past those ten seconds is read.
+    void loadHistoryFile (TorvaneAudioProcessor& processor, const juce::File& file)
+    {
+        auto opened = openAudioFile (file);
+        if (opened.reader == nullptr)
+            throw RenderError::failure ("cannot read " + quoted (file) + ": " + opened.error.toStdString());
+        auto& reader = *opened.reader;
+        const auto frames = static_cast<int> (
+            std::min<juce::int64> (reader.lengthInSamples, static_cast<juce::int64> (std::ceil (10.0 * reader.sampleRate))));
+        juce::AudioBuffer<float> audio (static_cast<int> (std::min (2u, reader.numChannels)), std::max (0, frames));
+        if (frames > 0 && ! reader.read (&audio, 0, frames, 0, true, audio.getNumChannels() > 1))
+            throw RenderError::failure ("cannot read " + quoted (file));
+        processor.loadAudioIntoHistory (audio, reader.sampleRate);
+        std::cout << "history: " << juce::String (frames / reader.sampleRate, 2) << " s of " << file.getFileName()
+                  << ", Freeze on\n";
+    }
+
     std::unique_ptr<juce::AudioFormatWriter> createWriter (std::unique_ptr<juce::FileOutputStream> stream, double sampleRate)
     {
         std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -94,6 +112,8 @@ void checkRenderJobs (const std::vector<RenderOptions>& jobs)
         read.push_back ({input, "input"});
     if (jobs.front().stateToLoad != juce::File())
         read.push_back ({jobs.front().stateToLoad, "--state file"});
+    if (jobs.front().historyFile != juce::File())
+        read.push_back ({jobs.front().historyFile, "--history file"});
 
     for (const auto& [file, what] : written)
         for (const auto& [source, kind] : read)
@@ -117,6 +137,8 @@ void runRenderJob (const RenderOptions& options)
         loadStateFile (processor, options.stateToLoad);
     if (options.presetName.isNotEmpty())
         loadPreset (processor, options.presetName);
+    if (options.historyFile != juce::File())
+        loadHistoryFile (processor, options.historyFile);
     for (const auto& [name, points] : options.lineTexts)
         setLineFromText (processor.getEngineView(), name, points);
     for (const auto& [id, text] : options.parameterTexts)

@@ -113,7 +113,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
         {
             static const juce::StringArray known {"-o",         "--output",     "--set",   "--seed", "--bpm",
                                                   "--time-sig", "--tail",       "--block", "--rate", "--state",
-                                                  "--preset",   "--save-state", "--line",  "--at"};
+                                                  "--preset",   "--save-state", "--line",  "--at",   "--history"};
             if (! known.contains (option))
                 throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
             if (i + 1 >= arguments.size())
@@ -159,6 +159,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& arguments)
             options.presetName = value;
         else if (option == "--save-state")
             options.stateToSave = fileFromArgument (value);
+        else if (option == "--history")
+            options.historyFile = fileFromArgument (value);
         else
             throw RenderError::usage ("unknown option " + quoted (option) + " (see --help)");
     }
@@ -224,6 +226,8 @@ juce::String usageText (const juce::StringArray& parameterList)
             "  --preset NAME         load a factory preset (listed below) or a user preset: a\n"
             "                        name in ~/.local/share/Torvane/Presets, or a file; after\n"
             "                        --state, before --line and --set\n"
+            "  --history FILE        granulate a WAV, AIFF or FLAC file: its first 10 s become the\n"
+            "                        history and Freeze turns on (saved with --save-state)\n"
             "  --save-state FILE     save the state after the options applied (FILE.xml: as\n"
             "                        readable XML text)\n"
             "  -h, --help            show this text\n"

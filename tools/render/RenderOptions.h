@@ -24,7 +24,8 @@ struct RenderOptions
     juce::Array<juce::File> inputs; // every input named; a batch when more than one
     bool outputIsFolder = false;    // -o DIR/ or an existing folder: each input to DIR/<name>.wav
     juce::File stateToLoad, stateToSave;
-    juce::String presetName;                                           // --preset: a factory name, a user preset's name or a file
+    juce::String presetName; // --preset: a factory name, a user preset's name or a file
+    juce::File historyFile;  // --history: a file to granulate instead of the input's past
     std::vector<std::pair<juce::String, juce::String>> parameterTexts; // --set id=text, in order
     std::vector<std::pair<juce::String, juce::String>> lineTexts;      // --line name=points, in order
     std::vector<TimedAssignment> timedAssignments;                     // --at, in order

@@ -1,6 +1,8 @@
 #include "tools/render/StateFile.h"
 
 #include "processor/FactoryPresets.h"
+#include "processor/HistoryCodec.h"
+#include "processor/PluginState.h"
 #include "processor/PresetFile.h"
 #include "processor/RegularFile.h"
 #include "processor/StateReader.h"
@@ -66,7 +68,13 @@ void saveStateFile (juce::AudioProcessor& processor, const juce::File& file)
     if (file.hasFileExtension ("xml"))
     {
         // Indented, one element a line however long, so that a person can read and edit it.
-        const auto text = presetFile::toText (stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree);
+        // A frozen history's samples travel after the binary state's text; in a readable state
+        // they go into the history element.
+        auto tree = stateReader::fromBinary (data.getData(), static_cast<int> (data.getSize())).tree;
+        if (auto history = tree.getChildWithName (historyCodec::elementType); history.isValid())
+            history.copyPropertiesFrom (
+                historyCodec::withData (history, pluginState::appendedHistory (data.getData(), data.getSize())), nullptr);
+        const auto text = presetFile::toText (tree);
         data.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
     checkWritableTarget (file, "the state file");

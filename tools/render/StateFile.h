@@ -20,6 +20,7 @@ namespace torvane::render
 //         <point x="0.0" y="0.5" offset="0.0" random="0.0" lfo1="0.0" lfo2="0.0" lockX="1"/> ...
 //       </pitch> ...                                            position, gain, pan, reverse, pitch, feedback
 //     </lines>
+//     <history sampleRate=".." frames=".." writePosition=".." planes=".." data="..."/>   if saved frozen
 //   </savedParameters>
 //
 // Both forms are read by the plug-in's own guarded reader and validated as a host's restore

@@ -70,6 +70,14 @@ bool openAndClose (juce::AudioProcessor& plugin)
     const auto sized = editor->getWidth() == 640 && editor->getHeight() == 480;
     if (! sized)
         std::cerr << "editor is " << editor->getWidth() << " x " << editor->getHeight() << std::endl;
+
+    // The framework's X11 embedding (which hosts an LV2 plug-in's window) answers a resize of
+    // the embedded window with a posted call that holds a raw pointer to itself. Take the window
+    // off the screen and let those calls run while the embedding still exists, as a host does
+    // when it closes a plug-in window, before destroying it.
+    editor->setVisible (false);
+    editor->removeFromDesktop();
+    runMessages (30);
     editor.reset();
     runMessages (30);
     return sized;
