@@ -157,7 +157,7 @@ help_values_are_accepted() {
     echo "${BASH_REMATCH[1]} = ${BASH_REMATCH[2]}" >> defaults.txt
     count=$((count + 1))
   done < help.txt
-  [ "$count" = 22 ] || { echo "  --help lists $count parameters in the --set form, not 22"; return 1; }
+  [ "$count" = 23 ] || { echo "  --help lists $count parameters in the --set form, not 23"; return 1; }
   "$render" two.wav --tail 0 "${sets[@]}" -o help/out.wav > out.txt 2> err.txt || { echo "  defaults: $(cat err.txt)"; return 1; }
   diff <(grep ' = ' out.txt) defaults.txt > /dev/null || { echo "  defaults echo differently:"; diff <(grep ' = ' out.txt) defaults.txt; return 1; }
   "$render" two.wav --tail 0 "${examples[@]}" -o help/out.wav > out.txt 2> err.txt || { echo "  examples: $(cat err.txt)"; return 1; }
