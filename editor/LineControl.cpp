@@ -98,7 +98,7 @@ void LineControl::pointMoved()
             }
             linePath.lineTo (p);
             bandPath.lineTo (p.x, p.y + halfBand);
-            pointMarks.add ({p.x - 4.0f, p.y - 4.0f, 8.0f, 8.0f});
+            pointMarks.add (juce::Rectangle<float> (markDiameter, markDiameter).withCentre (p));
             linePixels.add (p);
         }
         for (int i = numPoints; --i >= 0;)
@@ -108,6 +108,7 @@ void LineControl::pointMoved()
         }
     }
     bandPath.closeSubPath();
+    updateHover();
     repaint();
 }
 
@@ -124,16 +125,20 @@ void LineControl::paint (juce::Graphics& g)
             g.fillPath (bandPath);
         }
     }
-
-    g.setColour (juce::Colours::white);
-    g.strokePath (linePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 void LineControl::paintOverChildren (juce::Graphics& g)
 {
-    for (const auto& mark : pointMarks)
+    // The line being edited lies over the grain marks, the band under them.
+    g.setColour (juce::Colours::white);
+    g.strokePath (linePath, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    for (int i = 0; i < pointMarks.size(); ++i)
     {
-        g.setColour (juce::Colours::black);
+        // The point under the mouse or in the hand stands out in the band's colour.
+        const bool highlighted = isHighlighted (i);
+        const auto mark =
+            highlighted ? pointMarks[i].withSizeKeepingCentre (highlightDiameter, highlightDiameter) : pointMarks[i];
+        g.setColour (highlighted ? bandColour.withAlpha (1.0f) : juce::Colours::black);
         g.fillEllipse (mark);
         g.setColour (juce::Colours::white);
         g.drawEllipse (mark, 2.0f);
@@ -145,6 +150,63 @@ void LineControl::paintOverChildren (juce::Graphics& g)
         if (holdingSegment)
             paintLabel (g, neighbourLabel, neighbourLabelText);
     }
+    else if (hoveredIndex != -1)
+        paintLabel (g, hoverLabel, hoverLabelText);
+}
+
+bool LineControl::isHighlighted (int index) const noexcept
+{
+    if (heldIndex >= 0)
+        return index == heldIndex || (holdingSegment && index == heldIndex - 1);
+    return index == hoveredIndex;
+}
+
+bool LineControl::hits (juce::Point<float> p, juce::Point<float> mouse) noexcept
+{
+    return mouse.x >= p.x - hitRadius && mouse.x < p.x + hitRadius && mouse.y >= p.y - hitRadius && mouse.y < p.y + hitRadius;
+}
+
+void LineControl::mouseMove (const juce::MouseEvent& e) { hover (e.position); }
+void LineControl::mouseEnter (const juce::MouseEvent& e) { hover (e.position); }
+void LineControl::mouseExit (const juce::MouseEvent&) { hover (std::nullopt); }
+void LineControl::visibilityChanged() { hover (std::nullopt); }
+
+juce::String LineControl::getTooltip()
+{
+    return hoveredIndex >= 0 || heldIndex >= 0 ? juce::String() : juce::SettableTooltipClient::getTooltip();
+}
+
+void LineControl::hover (std::optional<juce::Point<float>> mouse)
+{
+    hoverMouse = mouse;
+    updateHover();
+}
+
+void LineControl::updateHover()
+{
+    // The first point under the mouse, as a press would take it; none while a press holds one.
+    int index = -1;
+    if (hoverMouse.has_value() && heldIndex < 0)
+        for (int i = 0; i < linePixels.size() && index < 0; ++i)
+            if (hits (linePixels.getReference (i), *hoverMouse))
+                index = i;
+
+    juce::String text;
+    juce::Rectangle<int> label;
+    if (index >= 0)
+    {
+        const ValueTreeControl::ScopedEdit edit (model.getEditLock());
+        const juce::ValueTree point = model.tree.getChild (index);
+        const float x = readNumber (point, lineIds::x), y = readNumber (point, lineIds::y);
+        text = getTime (x) + model.valueToText (y);
+        label = placeLabel ({x, y}, text);
+    }
+    if (index == hoveredIndex && text == hoverLabelText && label == hoverLabel)
+        return;
+    hoveredIndex = index;
+    hoverLabelText = text;
+    hoverLabel = label;
+    repaint();
 }
 
 float LineControl::lineHeightAt (float pixelX) const noexcept
@@ -199,10 +261,7 @@ bool LineControl::pressPoint (const juce::MouseEvent& e)
     for (int i = 0; i < model.tree.getNumChildren(); ++i)
     {
         juce::ValueTree point = model.tree.getChild (i);
-        const auto p = toPixels (readNumber (point, lineIds::x), readNumber (point, lineIds::y));
-        const bool hit =
-            mouse.x >= p.x - hitRadius && mouse.x < p.x + hitRadius && mouse.y >= p.y - hitRadius && mouse.y < p.y + hitRadius;
-        if (! hit)
+        if (! hits (toPixels (readNumber (point, lineIds::x), readNumber (point, lineIds::y)), mouse))
             continue;
 
         if (e.getNumberOfClicks() != 2)
@@ -448,6 +507,7 @@ void LineControl::mouseUp (const juce::MouseEvent& e)
     heldIndex = -1;
     holdingSegment = false;
     finishStep();
+    hover (e.position);
     repaint();
 }
 
@@ -458,6 +518,7 @@ void LineControl::endPress()
         return;
     heldIndex = -1;
     holdingSegment = false;
+    updateHover();
     repaint();
 }
 

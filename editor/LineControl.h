@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace torvane
 {
 // Draws one breakpoint line over the timeline and lets the user edit it with the mouse: drag
@@ -20,8 +22,8 @@ namespace torvane
 // change, and follows changes made elsewhere (a restored state, another editor) as a change
 // listener: one rebuild per burst. Message thread only.
 //
-// Over the line, a view of their own draws the grains playing now (GrainMarksView); the point
-// marks and the labels lie over the grains.
+// A view of their own draws the grains playing now (GrainMarksView) over the band; the line,
+// its point marks and the labels lie over the grains.
 class LineControl : public juce::Component, public juce::SettableTooltipClient, private juce::ChangeListener
 {
 public:
@@ -34,6 +36,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+
+    // Over a point, its label says all there is to know: the area's long tooltip waits.
+    juce::String getTooltip() override;
 
     // Rebuilds the drawing from the tree and repaints; call after changing amountProperty or
     // bandColour.
@@ -73,6 +82,12 @@ public:
     const juce::String& getPointLabelText() const noexcept { return pointLabelText; }
     const juce::String& getNeighbourLabelText() const noexcept { return neighbourLabelText; }
 
+    // The point under the resting mouse (-1 when none, and while a press holds one): it is
+    // drawn larger in the band's colour, with the label a drag shows, at the same place.
+    int getHoveredIndex() const noexcept { return hoveredIndex; }
+    juce::Rectangle<int> getHoverLabel() const noexcept { return hoverLabel; }
+    const juce::String& getHoverLabelText() const noexcept { return hoverLabelText; }
+
     // The grain marks as last drawn, for the window and tests.
     using DrawnGrain = GrainMarksView::DrawnGrain;
     static constexpr double staleGrainsMs = GrainMarksView::staleGrainsMs;
@@ -85,6 +100,7 @@ public:
 
     static constexpr int margin = 5;
     static constexpr float hitRadius = 6.0f;
+    static constexpr float markDiameter = 8.0f, highlightDiameter = 10.0f;
     static constexpr int labelHeight = 13;
     static constexpr float labelFontHeight = 11.0f;
 
@@ -94,6 +110,11 @@ private:
     juce::Point<float> toPixels (float x, float y) const noexcept;
     juce::Identifier amountId() const { return juce::Identifier (amountProperty); }
     bool editsAmount (const juce::ModifierKeys&) const;
+
+    static bool hits (juce::Point<float> pointPixel, juce::Point<float> mouse) noexcept;
+    void hover (std::optional<juce::Point<float>> mouse);
+    void updateHover();
+    bool isHighlighted (int index) const noexcept;
 
     bool pressPoint (const juce::MouseEvent&);
     bool pressSegment (const juce::MouseEvent&);
@@ -134,7 +155,12 @@ private:
     juce::Array<juce::Rectangle<float>> pointMarks;
     juce::Array<juce::Point<float>> linePixels; // the drawn line's corners, left to right
 
-    GrainMarksView grains; // placed on the line drawn above
+    GrainMarksView grains; // between the band and the line
+
+    std::optional<juce::Point<float>> hoverMouse; // where the mouse rests over the area, if it does
+    int hoveredIndex = -1;
+    juce::Rectangle<int> hoverLabel;
+    juce::String hoverLabelText;
 
     juce::Rectangle<int> pointLabel {0, 0, 50, labelHeight};
     juce::Rectangle<int> neighbourLabel;

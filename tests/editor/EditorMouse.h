@@ -37,6 +37,10 @@ public:
 
     void release (juce::Point<float> at, int modifiers = 0) { target.mouseUp (event (at, modifiers, false)); }
 
+    // The mouse moving with no button down, and leaving the component.
+    void move (juce::Point<float> to) { target.mouseMove (event (to, 0, false)); }
+    void leave (juce::Point<float> at) { target.mouseExit (event (at, 0, false)); }
+
     // A press and release of the right button: the click that opens a popup menu.
     void rightClick (juce::Point<float> at)
     {

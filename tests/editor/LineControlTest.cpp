@@ -541,8 +541,11 @@ TEST_F (LineEditor, labelsSitBesideTheHeldPointFlipNearTheEdgesAndStackWhenTheyM
 
         // A dark box behind the text.
         EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, 0xaa000000)) << "label box";
+        // Released over the point, the label stays as the point's hover label until the mouse leaves.
         mouse->release (c.grab);
-        EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, clear)) << "no label once released";
+        EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, 0xaa000000)) << "hovered once released";
+        mouse->leave (c.grab);
+        EXPECT_TRUE (pixelIs (render(), expected.getX() + 1, expected.getY() + 1, clear)) << "no label once the mouse left";
     }
 
     // A held segment labels both its ends; the label before it moves up 13 pixels to clear the

@@ -1,5 +1,6 @@
 #include "Pictures.h"
 #include "editor/LineControl.h"
+#include "modulation/LineIds.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@ struct LineGrains : ::testing::Test
     {
         return {static_cast<int> (x * 574.0f + 5.0f), static_cast<int> ((1.0f - y) * 90.0f + 5.0f)};
     }
+
+    // A pixel inside a mark of 7 pixels or more, just above the 2-pixel line drawn over it.
+    static juce::Point<int> aboveLine (juce::Point<int> centre) { return centre.translated (0, -3); }
 };
 
 constexpr juce::uint32 orange = 0xffff9020, cyan = 0xff20c8ff, white = 0xffffffff;
@@ -72,7 +76,12 @@ TEST_F (LineGrains, eachGrainIsAMarkOnTheLineSizedByGainColouredByPanWithATailAw
         const auto& c = table[i];
         SCOPED_TRACE (i);
         const auto centre = centreOf (c.mark.position, c.lineY);
-        EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (c.colour), 2));
+        // The line lies over the mark; the larger marks show around it.
+        EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (white), 2));
+        if (c.diameter >= 7.0f)
+        {
+            EXPECT_TRUE (pixelIs (image, aboveLine (centre).x, aboveLine (centre).y, juce::Colour (c.colour), 2));
+        }
 
         // Its height in the column through its centre: the disc, with the 2-pixel line inside it.
         const auto rows = inkRows (image, {centre.x, 0, 1, 100}, juce::Colours::transparentBlack);
@@ -107,32 +116,70 @@ TEST_F (LineGrains, eachGrainIsAMarkOnTheLineSizedByGainColouredByPanWithATailAw
 TEST_F (LineGrains, theMarksFollowEachNewFrameAndVanishWhenNoGrainPlays)
 {
     auto image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
-    const auto first = centreOf (0.2f, 0.3f);
+    const auto first = aboveLine (centreOf (0.2f, 0.3f));
     EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colour (orange), 2));
 
-    // The grain has moved on: the old place shows the plain white line again.
+    // The grain has moved on: the old place shows the plain line again, nothing above it.
     image = showGrains ({{0.4f, 1.0f, 1.0f, false}});
-    EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colour (white), 2));
-    const auto second = centreOf (0.4f, 0.3f);
+    EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colours::transparentBlack));
+    const auto second = aboveLine (centreOf (0.4f, 0.3f));
     EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colour (orange), 2));
 
     image = showGrains ({});
-    EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colour (white), 2));
+    EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colours::transparentBlack));
     EXPECT_EQ (control->getNumDrawnGrains(), 0);
 }
 
 TEST_F (LineGrains, theMarksVanishWhenTheEngineStopsPublishingAndReturnWithTheNextBlock)
 {
-    const auto centre = centreOf (0.2f, 0.3f);
+    const auto centre = aboveLine (centreOf (0.2f, 0.3f));
     auto image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
     EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
 
     // The host stops calling the processor: after a quarter of a second the grains are gone.
     juce::Thread::sleep (static_cast<int> (LineControl::staleGrainsMs) + 100);
     image = paint (*control);
-    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (white), 2));
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colours::transparentBlack));
     EXPECT_EQ (control->getNumDrawnGrains(), 0);
 
     image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
     EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
+}
+
+TEST_F (LineGrains, theEditedLineAndItsPointsLieOverTheGrainMarksAndTheBandUnderThem)
+{
+    // A loud grain on each of the points at x 0.5 and 0.7, one on the flat line at 0.2, and an
+    // LFO 1 band around the line.
+    for (int i = 0; i < line.tree.getNumChildren(); ++i)
+        line.tree.getChild (i).setProperty (lineIds::lfo1, 0.4, nullptr);
+    control->amountProperty = lineIds::lfo1.toString();
+    control->bandColour = juce::Colour (0x8007dca6);
+    control->pointMoved();
+    const auto withoutGrains = showGrains ({});
+    const auto withGrains = showGrains ({{0.5f, 1.0f, 1.0f, false}, {0.7f, 1.0f, 0.0f, true}, {0.2f, 1.0f, 1.0f, false}});
+    savePicture (withGrains, "line-over-grains");
+    ASSERT_EQ (control->getNumDrawnGrains(), 3);
+
+    // Every pixel that a point's mark (an 8-pixel disc: black inside a white ring) covers whole
+    // is as it is without grains, and so is the line's core.
+    int covered = 0;
+    for (const auto point : {juce::Point<float> (0.5f * 574.0f + 5.0f, 0.7f * 90.0f + 5.0f),
+                             juce::Point<float> (0.7f * 574.0f + 5.0f, 0.3f * 90.0f + 5.0f)})
+        for (int y = 0; y < withGrains.getHeight(); ++y)
+            for (int x = 0; x < withGrains.getWidth(); ++x)
+                if (point.getDistanceFrom ({static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f}) <= 4.2f)
+                {
+                    ++covered;
+                    ASSERT_EQ (withGrains.getPixelAt (x, y), withoutGrains.getPixelAt (x, y)) << x << ", " << y;
+                }
+    EXPECT_GT (covered, 2 * 40);
+    const auto onLine = centreOf (0.2f, 0.3f);
+    EXPECT_TRUE (pixelIs (withGrains, onLine.x, onLine.y, juce::Colour (white)));
+    EXPECT_TRUE (pixelIs (withGrains, onLine.x, onLine.y - 1, juce::Colour (white)));
+
+    // Beside the point the grain shows over the band: the band's colour is gone there.
+    const auto beside = aboveLine (centreOf (0.2f, 0.3f));
+    EXPECT_TRUE (pixelIs (withGrains, beside.x, beside.y, juce::Colour (orange), 2));
+    EXPECT_FALSE (pixelIs (withoutGrains, beside.x, beside.y, juce::Colour (orange), 40));
+    EXPECT_GT (withoutGrains.getPixelAt (beside.x, beside.y).getAlpha(), 100); // the band was there
 }
