@@ -73,7 +73,11 @@ echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/draw
 [ "$(changed "$work/drawn.png" "$work/redone.png")" -le 10 ] || fail "Ctrl+Shift+Z did not bring the point again"
 
 # The right-click menu, worked with the keys: the fifth item down is "Ramp up", one undo step.
-xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 80)) click 3
+# The mouse leaves the drawn point first, and its hover label with it.
+xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 80))
+sleep 0.5
+strip "$work/unramped.png"
+xdotool click 3
 sleep 0.5
 xdotool key Down Down Down Down Down Return
 sleep 0.5
@@ -81,10 +85,10 @@ strip "$work/ramp.png"
 xdotool key --window "$window" ctrl+z
 sleep 0.5
 strip "$work/ramp-undone.png"
-echo "pixels changed: by Ramp up $(changed "$work/redone.png" "$work/ramp.png"), left after Ctrl+Z" \
-  "$(changed "$work/redone.png" "$work/ramp-undone.png")"
-[ "$(changed "$work/redone.png" "$work/ramp.png")" -ge 200 ] || fail "the menu's Ramp up drew no ramp"
-[ "$(changed "$work/redone.png" "$work/ramp-undone.png")" -le 10 ] || fail "Ctrl+Z did not take the ramp back"
+echo "pixels changed: by Ramp up $(changed "$work/unramped.png" "$work/ramp.png"), left after Ctrl+Z" \
+  "$(changed "$work/unramped.png" "$work/ramp-undone.png")"
+[ "$(changed "$work/unramped.png" "$work/ramp.png")" -ge 200 ] || fail "the menu's Ramp up drew no ramp"
+[ "$(changed "$work/unramped.png" "$work/ramp-undone.png")" -le 10 ] || fail "Ctrl+Z did not take the ramp back"
 
 # The point's centre on the window row through it: the middle of the black run inside its ring.
 # awk reads the whole listing, so the pipe never breaks early.
@@ -108,6 +112,8 @@ xdotool mousedown 1
 for dx in 2 4 6 8 10; do sleep 0.05; xdotool mousemove --window "$window" $((left + px + dx)) $((top + py)); done
 xdotool mouseup 1
 xdotool keyup alt
+# Off the point, which the mouse resting on it would draw highlighted.
+xdotool mousemove --window "$window" $((left + px)) $((top + 86 + 60))
 sleep 0.5
 shoot "$prefix-snapped.png"
 after=$(point_centre "$prefix-snapped.png" "$py")
