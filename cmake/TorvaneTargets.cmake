@@ -58,7 +58,9 @@ set(torvane_shell_sources
   ${PROJECT_SOURCE_DIR}/processor/FlacFrames.cpp
   ${PROJECT_SOURCE_DIR}/processor/PcmFileHeader.cpp
   ${PROJECT_SOURCE_DIR}/processor/PcmFileReader.cpp
-  ${PROJECT_SOURCE_DIR}/processor/RegularFile.cpp)
+  ${PROJECT_SOURCE_DIR}/processor/RegularFile.cpp
+  ${PROJECT_SOURCE_DIR}/processor/HistoryFile.cpp
+  ${PROJECT_SOURCE_DIR}/processor/HistoryFileLoader.cpp)
 file(GLOB torvane_engine_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/processor/*.cpp
   ${PROJECT_SOURCE_DIR}/modulation/*.cpp)

@@ -8,7 +8,7 @@ namespace torvane
 {
 namespace
 {
-    constexpr int saveAsId = 100000, deleteId = 100001, firstUserId = 200000, firstFactoryId = 1;
+    constexpr int saveAsId = 100000, deleteId = 100001, loadAudioId = 100002, firstUserId = 200000, firstFactoryId = 1;
     constexpr int refreshMs = 250;
 } // namespace
 
@@ -18,7 +18,8 @@ PresetBar::PresetBar (TorvaneAudioProcessor& p) : processor (p)
         addAndMakeVisible (button);
     previousButton.setTooltip ("Previous preset");
     nextButton.setTooltip ("Next preset");
-    nameButton.setTooltip ("Presets: click for the factory bank by category, your own presets, Save as... and Delete");
+    nameButton.setTooltip ("Presets: click for the factory bank by category, your own presets, Save as... and Delete, "
+                           "and Load audio... to granulate a file");
     previousButton.onClick = [this] { step (-1); };
     nextButton.onClick = [this] { step (1); };
     nameButton.onClick = [this] { createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&nameButton)); };
@@ -111,6 +112,16 @@ juce::PopupMenu PresetBar::createMenu()
     menu.addItem (juce::PopupMenu::Item ("Save as...").setID (saveAsId).setAction ([this] { askForName(); }));
     menu.addItem (
         juce::PopupMenu::Item ("Delete").setID (deleteId).setEnabled (currentIsUser).setAction ([this] { confirmDelete(); }));
+    menu.addSeparator();
+    menu.addItem (juce::PopupMenu::Item ("Load audio...")
+                      .setID (loadAudioId)
+                      .setEnabled (onLoadAudio != nullptr)
+                      .setAction (
+                          [this]
+                          {
+                              if (onLoadAudio != nullptr)
+                                  onLoadAudio();
+                          }));
     return menu;
 }
 

@@ -17,6 +17,7 @@ namespace torvane
 // category and of the user's presets, with "Save as..." and "Delete" for the user's own.
 // The user's folder is read afresh whenever the menu opens or a step is taken, so presets
 // saved by another window or by hand show up; unusable files are listed, greyed, with the reason.
+// The menu also holds "Load audio...", which loads a file into the history.
 class PresetBar : public juce::Component, private juce::Timer
 {
 public:
@@ -27,6 +28,8 @@ public:
 
     // Called after a preset has been loaded (to refresh what depends on the whole state).
     std::function<void()> onPresetLoaded;
+    // The menu's "Load audio..." item: granulate a file (the window opens its chooser).
+    std::function<void()> onLoadAudio;
 
     // The menu the name button opens; public for tests.
     juce::PopupMenu createMenu();

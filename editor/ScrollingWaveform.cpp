@@ -15,6 +15,8 @@ namespace
     // Two points per peak pair and three more: start, its repeat and the closing corner.
     constexpr int outlinePoints = 2 * PeakHistory::capacity + 3;
     constexpr int floatsPerLine = 3; // a marker and x, y
+
+    static_assert (HistoryPicture::columns == PeakHistory::capacity, "a whole history fills the view");
 } // namespace
 
 ScrollingWaveform::ScrollingWaveform (TorvaneAudioProcessor& processor)
@@ -55,6 +57,7 @@ void ScrollingWaveform::timerCallback()
     // Taken in one exchange, so that a start raised in between is not lost.
     if (engine.takeTransportRestarted())
         peaks.clear();
+    showWholeHistoryIfNew();
 
     if (freeze.load (std::memory_order_relaxed) == 0.0f)
     {
@@ -67,6 +70,25 @@ void ScrollingWaveform::timerCallback()
         waveformPath.applyTransform (juce::AffineTransform::translation (slidePerTick * static_cast<float> (tickCounter), 0.0f));
     }
     repaint();
+}
+
+// The picture of a whole frozen history replaces the peaks gathered so far: the first time the
+// view looks (a window opened on a held texture) and whenever a history is loaded.
+void ScrollingWaveform::showWholeHistoryIfNew()
+{
+    const auto loads = engine.historyLoads();
+    if (lookedAtHistory && loads == historyLoadsShown)
+        return;
+    lookedAtHistory = true;
+    historyLoadsShown = loads;
+    const auto picture = engine.frozenHistoryPicture();
+    if (! picture.has_value())
+        return;
+    peaks.clear();
+    for (int i = HistoryPicture::columns; --i >= 0;)
+        peaks.addNewest (picture->upper[static_cast<size_t> (i)], picture->lower[static_cast<size_t> (i)]);
+    tickCounter = 0;
+    rebuildOutline();
 }
 
 void ScrollingWaveform::rebuildOutline()

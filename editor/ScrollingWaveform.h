@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace torvane
 {
@@ -15,7 +16,8 @@ class TorvaneAudioProcessor;
 // The level of the recent input as a mirrored outline (channel 0 up, channel 1 down) moving
 // from left to right behind the line editors. Every third tick takes a new pair of peaks and
 // rebuilds the outline; the two ticks between slide it, so it moves smoothly. It holds still
-// while frozen and empties when the host transport starts. Its repaint every tick also redraws
+// while frozen and empties when the host transport starts. A history that arrives whole (a loaded
+// file, a restored project) or is held when the window opens shows whole at once. Its repaint every tick also redraws
 // the transparent views that lie over it. The timer runs only while the view is showing.
 class ScrollingWaveform : public juce::Component, private juce::Timer
 {
@@ -45,10 +47,13 @@ public:
 private:
     void followShowing();
     void rebuildOutline();
+    void showWholeHistoryIfNew();
 
     EngineView& engine;
     const std::atomic<float>& freeze;
     int tickCounter = 0;
+    bool lookedAtHistory = false;
+    std::uint32_t historyLoadsShown = 0;
     PeakHistory peaks;
     juce::Path waveformPath;
     ShowingWatcher showingWatcher {*this, [this] { followShowing(); }};

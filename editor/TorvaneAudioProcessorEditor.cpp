@@ -154,6 +154,16 @@ bool TorvaneAudioProcessorEditor::WindowKeys::keyPressed (const juce::KeyPress& 
     return editor.undoOrRedo (key);
 }
 
+void TorvaneAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    historyLoadView.dragAt (files, historyLoadView.getLocalPoint (this, juce::Point<int> (x, y)));
+}
+
+void TorvaneAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    historyLoadView.drop (files, historyLoadView.getLocalPoint (this, juce::Point<int> (x, y)));
+}
+
 void TorvaneAudioProcessorEditor::addControls()
 {
     // The order of adding is the stacking order: the line editors lie over the waveform, the
@@ -170,6 +180,7 @@ void TorvaneAudioProcessorEditor::addControls()
     content.addAndMakeVisible (lineGuide);
     content.addAndMakeVisible (timelineMarkers);
     content.addAndMakeVisible (timeButton);
+    content.addAndMakeVisible (historyLoadView);
 }
 
 void TorvaneAudioProcessorEditor::addTabs()
@@ -251,7 +262,8 @@ void TorvaneAudioProcessorEditor::describeControls()
             juce::String (propertyTabNames[i]) + " line: " + propertyMeanings[i] +
             ".\nDouble-click adds a point or deletes one; drag a point or a segment to move it (Ctrl: fine). "
             "Shift-drag sets the amount of the chosen Mod Depth tab, Shift-double-click resets it. Alt-drag snaps to "
-            "the beat ticks in beats mode. Right-click for shapes, copy and paste.");
+            "the beat ticks in beats mode. Right-click for shapes, copy and paste.\nDrop a WAV, AIFF or FLAC file here "
+            "to granulate it (or choose Load audio... in the preset menu).");
     for (int i = 0; i < propertyTabs.getNumTabs(); ++i)
         propertyTabs.getTabButton (i)->setTooltip (juce::String (propertyTabNames[static_cast<size_t> (i)]) +
                                                    " line: " + propertyMeanings[static_cast<size_t> (i)]);
@@ -272,6 +284,8 @@ void TorvaneAudioProcessorEditor::setUpButtons()
     timeButton.setToggleState (false, juce::dontSendNotification);
     timeButton.setClickingTogglesState (true);
     timeButton.onClick = [this] { switchTimeline(); };
+
+    presetBar.onLoadAudio = [this] { historyLoadView.chooseFile(); };
 }
 
 bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
@@ -400,6 +414,7 @@ void TorvaneAudioProcessorEditor::placeChildren()
     freezeButton.setBounds (layout::freezeButton);
     timeButton.setBounds (layout::timeButton);
     presetBar.setBounds (layout::presetBar);
+    historyLoadView.setBounds (layout::scrollingWaveform);
 }
 
 void TorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

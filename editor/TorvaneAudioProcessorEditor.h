@@ -4,6 +4,7 @@
 #include "editor/EditHistory.h"
 #include "editor/FineSlider.h"
 #include "editor/FocusFrame.h"
+#include "editor/HistoryLoadView.h"
 #include "editor/LFOController.h"
 #include "editor/LineAreaGuide.h"
 #include "editor/LineControl.h"
@@ -40,7 +41,9 @@ namespace torvane
 //
 // Members are declared in the order that makes destruction safe: the look-and-feels first (so
 // they outlive every control), the attachments after the controls they bind.
-class TorvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::ChangeListener
+class TorvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::FileDragAndDropTarget,
+                                    private juce::ChangeListener
 {
 public:
     explicit TorvaneAudioProcessorEditor (TorvaneAudioProcessor&);
@@ -58,6 +61,15 @@ public:
     // being typed in keeps it): no control is left holding it unseen.
     void mouseDown (const juce::MouseEvent&) override;
     void parentHierarchyChanged() override;
+
+    // Audio files dropped on the line area are loaded into the history. The framework offers a
+    // drag to the component under the pointer and then to its parents, so the window hears of
+    // drags over the line editors without them knowing; drops elsewhere are ignored.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return ! files.isEmpty(); }
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override { fileDragMove (files, x, y); }
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray&) override { historyLoadView.dragEnded(); }
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     static constexpr int numLines = EngineView::numLines;
 
@@ -77,6 +89,7 @@ public:
     TimelineMarkers& getTimelineMarkers() noexcept { return timelineMarkers; }
     juce::TextButton& getFreezeButton() noexcept { return freezeButton; }
     PresetBar& getPresetBar() noexcept { return presetBar; }
+    HistoryLoadView& getHistoryLoadView() noexcept { return historyLoadView; }
     LineAreaGuide& getLineGuide() noexcept { return lineGuide; }
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
     const juce::Image& getBackgroundImage() const noexcept { return background.getSingleSize(); }
@@ -138,6 +151,7 @@ private:
     WindowShape windowShape;
     juce::TextButton freezeButton, timeButton;
     PresetBar presetBar {processor};
+    HistoryLoadView historyLoadView {processor};
     std::unique_ptr<SliderAttachment> grainLengthAttachment, grainDensityAttachment, dryGainAttachment, wetGainAttachment;
     std::array<std::unique_ptr<SliderAttachment>, numLines> offsetAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> windowAttachment;

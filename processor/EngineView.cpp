@@ -17,6 +17,15 @@ bool EngineView::takeTransportRestarted() noexcept
     return granulator.transportRestarted.exchange (false, std::memory_order_relaxed);
 }
 
+std::uint32_t EngineView::historyLoads() const noexcept { return granulator.historyLoads(); }
+
+std::optional<HistoryPicture> EngineView::frozenHistoryPicture()
+{
+    if (const auto history = granulator.frozenHistory(); history.has_value())
+        return pictureOf (*history);
+    return std::nullopt;
+}
+
 int EngineView::readGrains (GrainDisplay::Marks& marks, std::uint32_t* blockNumber) noexcept
 {
     return granulator.grainDisplay.read (marks, blockNumber);

@@ -3,10 +3,12 @@
 #include "modulation/ParameterLaws.h"
 #include "modulation/ValueTreeControl.h"
 #include "processor/GrainDisplay.h"
+#include "processor/HistoryPicture.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace torvane
 {
@@ -33,6 +35,13 @@ public:
 
     // True once for each transport start since the last call: the caller takes the flag.
     bool takeTransportRestarted() noexcept;
+
+    // How many histories have been loaded (a file, a restored project) so far.
+    std::uint32_t historyLoads() const noexcept;
+
+    // The whole history while Freeze is on (a loaded file, a restored or a held texture), as the
+    // waveform draws it; nothing while the history follows the input.
+    std::optional<HistoryPicture> frozenHistoryPicture();
 
     // The grains playing at the end of the newest block: copies them into `marks` and returns
     // how many there are (at most 100). The block's number, if asked for, changes with every

@@ -96,14 +96,15 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 
 void Granulator::loadHistory (HistorySnapshot snapshot)
 {
-    if (! isPrepared())
+    if (isPrepared())
     {
-        waitingHistory = std::move (snapshot);
-        return;
+        const auto atThisRate = resampleHistory (snapshot, sampleRate, history.getLength());
+        historyHandOver.offer (history.ringFor (atThisRate), atThisRate.writePosition);
     }
-    const auto atThisRate = resampleHistory (snapshot, sampleRate, history.getLength());
-    historyHandOver.offer (history.ringFor (atThisRate), atThisRate.writePosition);
-    waitingHistory = std::move (snapshot); // what a save meanwhile keeps, until the audio thread plays it
+    // Before the preparation, what it takes; after it, what a save meanwhile keeps, until the
+    // audio thread plays it.
+    waitingHistory = std::move (snapshot);
+    loads.fetch_add (1, std::memory_order_acq_rel);
 }
 
 std::optional<HistorySnapshot> Granulator::frozenHistory()

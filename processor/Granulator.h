@@ -61,6 +61,9 @@ public:
     // its next block on. Before the engine is prepared it waits for the preparation.
     void loadHistory (HistorySnapshot snapshot);
 
+    // How many histories have been loaded so far: the waveform shows a new one whole.
+    std::uint32_t historyLoads() const noexcept { return loads.load (std::memory_order_acquire); }
+
     // Message thread. The history while Freeze is on (what a saved project keeps), else nothing.
     std::optional<HistorySnapshot> frozenHistory();
 
@@ -68,6 +71,7 @@ public:
     float getLastPeak (float unused, int channel) const noexcept;
 
     const HostPosition& getHostPosition() const noexcept { return hostPosition; }
+    int getSampleRate() const noexcept { return sampleRate; } // 0 while unprepared
     int getBlockSize() const noexcept { return blockSize; }
     int getMaximumBlockSize() const noexcept { return maximumBlockSize; }
     const InputHistory& getHistory() const noexcept { return history; }
@@ -107,7 +111,8 @@ private:
     InputHistory history;
     HistoryHandOver historyHandOver;
     std::optional<HistorySnapshot> waitingHistory; // message thread: loaded, not yet playing
-    FeedbackBuffer feedback;                       // rendered by the grains, written back by the history next block
+    std::atomic<std::uint32_t> loads {0};
+    FeedbackBuffer feedback; // rendered by the grains, written back by the history next block
     WindowTables windowTables;
     SmoothedGain dryGain, wetGain;
     GrainScheduler scheduler;

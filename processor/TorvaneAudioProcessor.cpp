@@ -83,13 +83,19 @@ void TorvaneAudioProcessor::setEditorSize (EditorSize size)
 
 void TorvaneAudioProcessor::loadAudioIntoHistory (const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    auto snapshot = historyFromAudio (audio, sampleRate);
-    if (snapshot.numFrames() == 0)
+    loadFrozenHistory (historyFromAudio (audio, sampleRate));
+}
+
+void TorvaneAudioProcessor::loadFrozenHistory (HistorySnapshot history)
+{
+    if (history.numFrames() == 0)
         return;
     // Frozen first, so that no block writes the input over the loaded history.
     if (auto* freeze = parameters.getParameter (ids::freeze))
         freeze->setValueNotifyingHost (1.0f);
-    granulator.loadHistory (std::move (snapshot));
+    granulator.loadHistory (std::move (history));
+    // The texture is part of the project now: the host should ask before it is lost.
+    hostNotifier.stateEdited();
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "processor/EditorSize.h"
 #include "processor/EngineView.h"
 #include "processor/Granulator.h"
+#include "processor/HistoryFileLoader.h"
 #include "processor/HostStateNotifier.h"
 #include "processor/PluginState.h"
 
@@ -77,6 +78,12 @@ public:
     // Freeze turns on so that it stays; it is saved with the project like any frozen history.
     void loadAudioIntoHistory (const juce::AudioBuffer<float>& audio, double sampleRate);
 
+    // Message thread. The same for a WAV, AIFF or FLAC file, read, checked, decoded and
+    // resampled on a thread of its own; the loader's status says how it went. A load still
+    // running when the processor goes is abandoned.
+    void loadAudioFile (const juce::File& file) { historyFileLoader.load (file, granulator.getSampleRate()); }
+    const HistoryFileLoader& getHistoryFileLoader() const noexcept { return historyFileLoader; }
+
     // Makes every random draw of the engine repeat for the same seed (tests, offline renders).
     void setRandomSeed (std::uint64_t seed) noexcept { granulator.setRandomSeed (seed); }
 
@@ -84,6 +91,7 @@ private:
     void handleAsyncUpdate() override;
     void apply (pluginState::Restored& restored);
     void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void loadFrozenHistory (HistorySnapshot history);
 
     juce::AudioProcessorValueTreeState parameters;
     Granulator granulator;
@@ -92,6 +100,8 @@ private:
     std::atomic<int> editorSizeStep {EditorSize::defaultStep};
     CurrentPreset currentPreset;
     std::atomic<int> pendingProgram {-1}; // a program a host chose off the message thread
+    // Last, so that it stops before anything it delivers to goes.
+    HistoryFileLoader historyFileLoader {[this] (HistorySnapshot history) { loadFrozenHistory (std::move (history)); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TorvaneAudioProcessor)
 };

@@ -74,6 +74,7 @@ TEST_P (AtScale, placesEveryChildAsTheLayoutGivesAndScalesItInTheWindow)
         {&window.getWetGainSlider(), {525, 366, 80, 98}},     {&window.getDryGainSlider(), {403, 366, 80, 98}},
         {&window.getWindowBox(), {275, 445, 90, 18}},         {&window.getWindowShape(), {275, 375, 90, 60}},
         {&window.getFreezeButton(), {523, 52, 100, 34}},      {&window.getTimeButton(), {540, 195, 66, 22}},
+        {&window.getHistoryLoadView(), {35, 84, 588, 104}},
     };
     for (int i = 0; i < 6; ++i)
     {
@@ -92,7 +93,9 @@ TEST_P (AtScale, placesEveryChildAsTheLayoutGivesAndScalesItInTheWindow)
     EXPECT_LT (depth (window.getScrollingWaveform()), depth (window.getLineControl (0)));
     EXPECT_LT (depth (window.getLineControl (5)), depth (window.getTimelineMarkers()));
     EXPECT_LT (depth (window.getTimelineMarkers()), depth (window.getTimeButton()));
-    EXPECT_EQ (content.getNumChildComponents(), 12 + 12 + 2 + 3); // and the preset box, the line guide, the focus ring
+    EXPECT_LT (depth (window.getLineControl (5)), depth (window.getHistoryLoadView())); // its drop highlight shows over the lines
+    // and the preset box, the line guide, the focus ring
+    EXPECT_EQ (content.getNumChildComponents(), 12 + 13 + 2 + 3);
 
     // A click lands on the control under it.
     window.setVisible (true);

@@ -1,6 +1,7 @@
 #include "tools/render/RenderJob.h"
 
 #include "processor/AudioFileReader.h"
+#include "processor/HistoryFile.h"
 #include "processor/ParameterSyntax.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "tools/render/DemoInput.h"
@@ -34,18 +35,13 @@ namespace
     // checks it first, and nothing past those ten seconds is read.
     void loadHistoryFile (TorvaneAudioProcessor& processor, const juce::File& file)
     {
-        auto opened = openAudioFile (file);
-        if (opened.reader == nullptr)
-            throw RenderError::failure ("cannot read " + quoted (file) + ": " + opened.error.toStdString());
-        auto& reader = *opened.reader;
-        const auto frames = static_cast<int> (
-            std::min<juce::int64> (reader.lengthInSamples, static_cast<juce::int64> (std::ceil (10.0 * reader.sampleRate))));
-        juce::AudioBuffer<float> audio (static_cast<int> (std::min (2u, reader.numChannels)), std::max (0, frames));
-        if (frames > 0 && ! reader.read (&audio, 0, frames, 0, true, audio.getNumChannels() > 1))
-            throw RenderError::failure ("cannot read " + quoted (file));
-        processor.loadAudioIntoHistory (audio, reader.sampleRate);
-        std::cout << "history: " << juce::String (frames / reader.sampleRate, 2) << " s of " << file.getFileName()
-                  << ", Freeze on\n";
+        const auto read = readHistoryFile (file);
+        if (! read.isUsable())
+            throw RenderError::failure ("cannot read " + quoted (file) +
+                                        (read.error.isNotEmpty() ? ": " + read.error.toStdString() : std::string()));
+        processor.loadAudioIntoHistory (read.audio, read.sampleRate);
+        std::cout << "history: " << juce::String (read.audio.getNumSamples() / read.sampleRate, 2) << " s of "
+                  << file.getFileName() << ", Freeze on\n";
     }
 
     std::unique_ptr<juce::AudioFormatWriter> createWriter (std::unique_ptr<juce::FileOutputStream> stream, double sampleRate)
