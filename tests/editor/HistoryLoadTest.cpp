@@ -225,7 +225,9 @@ TEST_F (HistoryLoad, aFileThatCannotBeUsedIsRefusedInTheWindowWithTheReason)
     flac.setSize (flac.getSize() / 2);
     const auto fifo = folder.getChildFile ("endless.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto hostileState = juce::File ("/work/shared/fixtures/state-hang.xml");
+    // A hostile saved state found by outside testing, dropped as if it were audio.
+    const auto hostileState = juce::File (TORVANE_FIXTURES_DIR).getChildFile ("state-hang.xml");
+    ASSERT_TRUE (hostileState.existsAsFile());
     const auto directory = folder.getChildFile ("folder.wav");
     directory.createDirectory();
 
@@ -253,8 +255,6 @@ TEST_F (HistoryLoad, aFileThatCannotBeUsedIsRefusedInTheWindowWithTheReason)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kind);
-        if (c.file == hostileState && ! hostileState.existsAsFile())
-            continue;
         EXPECT_TRUE (screen.dropAt ({c.file.getFullPathName()}, {300, 120}));
         ASSERT_TRUE (waitForLoad (processor));
         const auto banner = view.getBannerText();
