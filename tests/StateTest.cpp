@@ -117,9 +117,7 @@ TEST_F (StateFixture, dataThatIsNotAStateOfOursChangesNothing)
         binaryOf ("<savedParameters version=\"banana\"><PARAM id=\"dryGain\" value=\"1\"/></savedParameters>"),
         binaryOf ("<savedParameters/>"),
     };
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
     juce::MemoryBlock deeplyNested;
     {
         juce::MemoryOutputStream out (deeplyNested, false);

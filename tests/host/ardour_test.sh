@@ -12,27 +12,21 @@ set -euo pipefail
 lv2_bundle=$(cd "$1" && pwd)
 vst3_bundle=$(cd "$2" && pwd)
 command -v ardour7-lua > /dev/null || { echo "FAIL: ardour7-lua is missing (tools/setup.sh installs it)"; exit 1; }
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
 work=$(mktemp -d)
-pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
+  stop_started
   [ -n "${TORVANE_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 # A home of its own: Ardour's configuration, plug-in cache and the VST3 search path (~/.vst3).
 export HOME="$work/home"
 mkdir -p "$HOME/.vst3"
 ln -s "$vst3_bundle" "$HOME/.vst3/Torvane.vst3"
 export LV2_PATH="$(dirname "$lv2_bundle"):/usr/lib/lv2:/usr/local/lib/lv2"
-export JACK_DEFAULT_SERVER="torvane-ardour-$$" JACK_NO_START_SERVER=1
-timeout 300 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 > "$work/jackd.log" 2>&1 &
-pids+=("$!")
-timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
+start_private_jack "$work" 48000 1024
 
 cat > "$work/common.lua" <<'LUA'
 io.stdout:setvbuf ("no")

@@ -11,20 +11,15 @@ state_host=$2
 uri="https://torvane.audio/plugins/torvane"
 LV2_PATH="$(dirname "$bundle_dir"):/usr/lib/lv2:/usr/local/lib/lv2"
 export LV2_PATH
+# shellcheck source=editor_host.sh
+source "$(dirname "$0")/editor_host.sh"
 work=$(mktemp -d)
-pids=()
 cleanup() {
-  # Clients first, the JACK server last: it shuts down slowly while clients are still leaving.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
+  stop_started
   exec 3>&- 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 lv2ls | grep -x "$uri" > /dev/null || fail "lv2ls does not list $uri (LV2_PATH=$LV2_PATH)"
 lv2info "$uri" > "$work/info.txt" || fail "lv2info failed"
@@ -62,17 +57,21 @@ timeout 60 "$state_host" "$uri" "$work/state.xml" "-5.AAAA" "-2147483648.A" "214
 cat "$work/state.log"
 
 # Processing. Every program runs under `timeout`, so a hang ends the test instead of the CI job.
-export JACK_DEFAULT_SERVER="torvane-test-$$" JACK_NO_START_SERVER=1
 rate=44100 seconds=2
-timeout 40 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r $rate -p 512 > "$work/jackd.log" 2>&1 &
-pids+=("$!")
-timeout 10 jack_wait -w -t 10 > /dev/null 2>&1 || { cat "$work/jackd.log"; fail "the JACK server did not start"; }
+start_private_jack "$work" $rate 512
 
 # A loud sine per side in; both outputs are recorded as interleaved 32-bit floats.
 sox -n -r $rate -c 2 -b 32 -e floating-point -t raw "$work/in.raw" synth $seconds sine 220 sine 330 gain -6
 connected() {  # PORT CLIENT: the port's first connection belongs to the client
   awk -v p="$1" -v c="$2:" '$0 == p { getline; ok = index($1, c) == 1 } END { exit !ok }' "$work/connections.txt"
 }
+links_connected() {  # PORT:CLIENT...: each of the plug-in's ports is connected to its client; the others in $missing
+  jack_lsp -c torvane: > "$work/connections.txt" 2>/dev/null || true
+  missing=
+  for link in "$@"; do connected "torvane:audio_${link%%:*}" "${link#*:}" || missing+=" torvane:audio_${link%%:*}"; done
+  [ -z "$missing" ]
+}
+longer_than() { [ "$(stat -c %s "$1")" -gt "$2" ]; } # FILE BYTES
 
 # Runs the plug-in in jalv with the given options, plays the input through it and checks that
 # the output is the input: both runs set dry 1 and wet 0, one way or another.
@@ -85,7 +84,7 @@ play_through_jalv() {  # NAME JALV-OPTIONS...
   exec 3<> "$work/jalv.in"
   timeout 35 jalv -x -n torvane "$@" "$uri" < "$work/jalv.in" > "$log" 2>&1 &
   local jalv_pid=$!
-  pids+=("$jalv_pid")
+  started+=("$jalv_pid")
   for _ in $(seq 50); do
     [ "$(jack_lsp torvane: 2>/dev/null | wc -l)" = 4 ] && break
     kill -0 $jalv_pid 2>/dev/null || break
@@ -99,22 +98,21 @@ play_through_jalv() {  # NAME JALV-OPTIONS...
 
   timeout 20 jack-stdout -q -e float torvane:audio_out_1 torvane:audio_out_2 > "$out" 2> "$work/stdout.log" &
   local recorder=$!
-  pids+=("$recorder")
-  sleep 0.3
+  started+=("$recorder")
+  # The recorder listens before the player starts, so that the recording holds all of the input.
+  wait_for 10 links_connected out_1:jstdout out_2:jstdout ||
+    { cat "$work/connections.txt" "$work/stdout.log"; fail "$name: jack-stdout was not connected within 10 s:$missing"; }
   timeout 20 jack-stdin -q -e float -f "$work/in.raw" torvane:audio_in_1 torvane:audio_in_2 > "$work/stdin.log" 2>&1 &
   local player=$!
-  pids+=("$player")
-  local links="in_1:jstdin in_2:jstdin out_1:jstdout out_2:jstdout" missing
-  for _ in $(seq 25); do
-    jack_lsp -c torvane: > "$work/connections.txt"
-    missing=
-    for link in $links; do connected "torvane:audio_${link%%:*}" "${link#*:}" || missing+=" torvane:audio_${link%%:*}"; done
-    [ -z "$missing" ] && break
-    sleep 0.2
-  done
-  [ -z "$missing" ] || { cat "$work/connections.txt"; fail "$name: not connected:$missing"; }
+  started+=("$player")
+  wait_for 10 links_connected in_1:jstdin in_2:jstdin out_1:jstdout out_2:jstdout ||
+    { cat "$work/connections.txt"; fail "$name: not connected within 10 s:$missing"; }
   wait "$player" || { cat "$work/stdin.log"; fail "$name: jack-stdin failed"; }
-  sleep 0.3
+  # The last of the input has passed the plug-in once the recorder has written two more periods.
+  local end_of_input
+  end_of_input=$(stat -c %s "$out")
+  wait_for 10 longer_than "$out" $((end_of_input + 2 * 512 * 8)) ||
+    { cat "$work/stdout.log"; fail "$name: jack-stdout stopped recording before the input's end was through"; }
   kill "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
   kill -0 $jalv_pid 2>/dev/null || { cat "$log"; fail "$name: jalv died while processing"; }

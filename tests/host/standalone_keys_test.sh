@@ -30,33 +30,43 @@ app_pid=$!
 started+=("$app_pid")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
 [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
-sleep 2
+# The first picture once the editor is drawn (the first check against it says what is wrong if it
+# never is).
+wait_for 20 window_shows_editor "$window" "$work/start.png" || echo "the editor did not show its known pixels within 20 s"
 
 shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
-shoot "$work/start.png"
+[ -s "$work/start.png" ] || shoot "$work/start.png"
 read -r width height < <(identify -format '%w %h\n' "$work/start.png")
 left=$(( (width - 640) / 2 ))
 top=$((height - 480 - left))
 # crop FILE X Y W H OUT: a part of the editor, in editor pixels.
 crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
-changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d. -f1 || true; }
-click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click 1; sleep 0.4; }
+click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click 1; }
 # The Standalone's window takes keys sent to it; jalv's editor is a window inside the host's, which
 # takes them from the keyboard as the pointer over it gives it the focus.
-keys() { if [ "$lv2" = true ]; then xdotool key "$@"; else xdotool key --window "$window" "$@"; fi; sleep 0.5; }
+keys() { if [ "$lv2" = true ]; then xdotool key "$@"; else xdotool key --window "$window" "$@"; fi; }
 alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }; }
+# The value box under a dial opens for typing: its picture changes.
+click_box() { # X Y
+  crop "$work/start.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$work/box-closed.png"
+  box() { shoot "$work/w.png"; crop "$work/w.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$3"; }
+  click "$1" "$2"
+  box_open() { box "$1" "$2" "$work/box.png"; [ "$(changed "$work/box-closed.png" "$work/box.png")" -ge 20 ]; }
+  wait_for 10 box_open "$1" "$2" || fail "the value box at $1, $2 did not open for typing within 10 s"
+}
 
 # --- a typed value, then Ctrl+Z at once: the Dry Gain dial is at 403, 366; its box below it.
 dial() { shoot "$work/w.png"; crop "$work/w.png" 403 366 80 80 "$1"; }
-click 443 455
+dial "$work/dry-start.png"
+click_box 443 455
 keys minus 2 0 Return
-dial "$work/dry-20.png"
-click 443 455
+wait_for 10 picture_until dial "$work/dry-20.png" "$work/dry-start.png" -ge 100 settled || fail "typing -20 did not turn the Dry Gain dial within 10 s"
+click_box 443 455
 keys minus i n f Return
-dial "$work/dry-inf.png"
+wait_for 10 picture_until dial "$work/dry-inf.png" "$work/dry-20.png" -ge 100 || true
 shoot "$prefix-dry-inf.png"
 keys ctrl+z
-dial "$work/dry-undone.png"
+wait_for 10 picture_until dial "$work/dry-undone.png" "$work/dry-20.png" -le 10 || true
 echo "dry gain dial: $(changed "$work/dry-20.png" "$work/dry-inf.png") pixels changed by typing -inf, $(changed "$work/dry-20.png" "$work/dry-undone.png") left after Ctrl+Z"
 [ "$(changed "$work/dry-20.png" "$work/dry-inf.png")" -ge 100 ] || fail "typing -inf did not turn the Dry Gain dial down"
 [ "$(changed "$work/dry-20.png" "$work/dry-undone.png")" -le 10 ] || fail "Ctrl+Z right after typing did not take the value back"
@@ -66,21 +76,21 @@ alive
 shape() { shoot "$work/w.png"; crop "$work/w.png" 275 375 90 88 "$1"; }
 shape "$work/window-before.png"
 click 320 454
+wait_for 10 menu_shown || fail "the grain window's menu did not open within 10 s"
 keys Down Return
-shape "$work/window-chosen.png"
+wait_for 10 picture_until shape "$work/window-chosen.png" "$work/window-before.png" -ge 50 || true
 keys ctrl+z
-shape "$work/window-undone.png"
+wait_for 10 picture_until shape "$work/window-undone.png" "$work/window-before.png" -le 10 || true
 echo "grain window: $(changed "$work/window-before.png" "$work/window-chosen.png") pixels changed by the choice, $(changed "$work/window-before.png" "$work/window-undone.png") after Ctrl+Z"
 [ "$(changed "$work/window-before.png" "$work/window-chosen.png")" -ge 50 ] || fail "choosing a grain window changed nothing"
 [ "$(changed "$work/window-before.png" "$work/window-undone.png")" -le 10 ] || fail "Ctrl+Z right after the choice did not take it back"
 alive
 
 # --- a tooltip: hover the Grain Length dial and wait.
-xdotool mousemove --window "$window" $((left + 78)) $((top + 400))
-sleep 1.5
-shoot "$prefix-tooltip.png"
-crop "$prefix-tooltip.png" 60 380 240 80 "$work/tip.png"
 crop "$work/start.png" 60 380 240 80 "$work/no-tip.png"
+xdotool mousemove --window "$window" $((left + 78)) $((top + 400))
+tip() { shoot "$prefix-tooltip.png"; crop "$prefix-tooltip.png" 60 380 240 80 "$1"; }
+wait_for 10 picture_until tip "$work/tip.png" "$work/no-tip.png" -ge 300 || true
 echo "tooltip: $(changed "$work/no-tip.png" "$work/tip.png") pixels changed beside the dial"
 [ "$(changed "$work/no-tip.png" "$work/tip.png")" -ge 300 ] || fail "no tooltip appeared over the Grain Length dial"
 
@@ -88,9 +98,8 @@ echo "tooltip: $(changed "$work/no-tip.png" "$work/tip.png") pixels changed besi
 crop "$work/start.png" 180 120 300 30 "$work/no-hint.png"
 click 325 205
 xdotool mousemove --window "$window" $((left + 600)) $((top + 470))
-sleep 0.5
-shoot "$prefix-lfo-hint.png"
-crop "$prefix-lfo-hint.png" 180 120 300 30 "$work/hint.png"
+hint() { shoot "$prefix-lfo-hint.png"; crop "$prefix-lfo-hint.png" 180 120 300 30 "$1"; }
+wait_for 10 picture_until hint "$work/hint.png" "$work/no-hint.png" -ge 300 || true
 echo "hint: $(changed "$work/no-hint.png" "$work/hint.png") pixels changed in the line area"
 [ "$(changed "$work/no-hint.png" "$work/hint.png")" -ge 300 ] || fail "no hint under the LFO tab"
 
@@ -98,11 +107,11 @@ echo "hint: $(changed "$work/no-hint.png" "$work/hint.png") pixels changed in th
 # chosen with the keys.
 crop "$work/start.png" 345 20 278 24 "$work/name-before.png"
 click 484 32
+wait_for 10 menu_shown || fail "the preset menu did not open within 10 s"
 timeout 15 import -window root "$prefix-preset-menu.png" 2> /dev/null || true
 keys Down Down Right Return
-sleep 0.5
-shoot "$prefix-preset-chosen.png"
-crop "$prefix-preset-chosen.png" 345 20 278 24 "$work/name-after.png"
+name() { shoot "$prefix-preset-chosen.png"; crop "$prefix-preset-chosen.png" 345 20 278 24 "$1"; }
+wait_for 10 picture_until name "$work/name-after.png" "$work/name-before.png" -ge 50 || true
 echo "preset name: $(changed "$work/name-before.png" "$work/name-after.png") pixels changed"
 [ "$(changed "$work/name-before.png" "$work/name-after.png")" -ge 50 ] || fail "choosing from the preset menu loaded nothing"
 alive

@@ -23,27 +23,33 @@ HOME="$work" timeout 60 "$app" > "$work/app.log" 2>&1 &
 started+=("$!")
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
 [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
-sleep 2
-jack_lsp > "$work/ports" 2>&1 || true
-grep -q '^Torvane:' "$work/ports" || { cat "$work/ports" "$work/app.log"; fail "the Standalone has no JACK ports"; }
+has_jack_ports() { jack_lsp > "$work/ports" 2>&1; grep -q '^Torvane:' "$work/ports"; }
+wait_for 20 has_jack_ports || { cat "$work/ports" "$work/app.log"; fail "the Standalone has no JACK ports within 20 s"; }
 
 # The editor fills the bottom of the window; its line area is 584 x 100 at (37, 86).
 shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
-shoot "$prefix-1.png"
-sleep 0.5
-shoot "$prefix-2.png"
-read -r width height < <(identify -format '%w %h\n' "$prefix-1.png")
-left=$(( (width - 640) / 2 ))
-top=$((height - 480 - left))
-for i in 1 2; do convert "$prefix-$i.png" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line-$i.png"; done
-echo "screenshots: $prefix-1.png and $prefix-2.png"
-
 # Grain marks are discs of 3 to 11 pixels over the black panel: count the bright pixels of each
 # shot that are not the 2-pixel line, by opening the bright mask with a 3 x 3 square.
 marks() { convert "$1" -fuzz 35% -fill black +opaque white -threshold 50% -morphology Open Square:1 -format '%[fx:int(mean*w*h+0.5)]' info:; }
-first=$(marks "$work/line-1.png")
-second=$(marks "$work/line-2.png")
-moved=$(compare -metric AE "$work/line-1.png" "$work/line-2.png" null: 2>&1 || true)
+shoot_line() { # N: screenshot N of the window and its line area
+  shoot "$prefix-$1.png"
+  read -r width height < <(identify -format '%w %h\n' "$prefix-$1.png")
+  left=$(( (width - 640) / 2 ))
+  top=$((height - 480 - left))
+  convert "$prefix-$1.png" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line-$1.png"
+}
+# The first shot once the grains play, the second once they have moved on (the checks below say
+# what is wrong when either never comes).
+shows_grains() { shoot_line 1; first=$(marks "$work/line-1.png"); [ "$first" -ge 20 ]; }
+wait_for 20 shows_grains || true
+grains_moved() {
+  shoot_line 2
+  second=$(marks "$work/line-2.png")
+  moved=$(compare -metric AE "$work/line-1.png" "$work/line-2.png" null: 2>&1 || true)
+  [ "$second" -ge 20 ] && [ "${moved%%.*}" -ge 20 ]
+}
+wait_for 10 grains_moved || true
+echo "screenshots: $prefix-1.png and $prefix-2.png"
 echo "grain-mark pixels: $first then $second; pixels changed between the shots: $moved"
 [ "$first" -ge 20 ] && [ "$second" -ge 20 ] || fail "no grain marks drawn over the line"
 [ "${moved%%.*}" -ge 20 ] || fail "the grains did not move"
@@ -53,19 +59,18 @@ echo "grain-mark pixels: $first then $second; pixels changed between the shots: 
 # back and bring it again.
 xdotool mousemove --window "$window" $((left + 228)) $((top + 72)) click 1
 strip() { shoot "$work/window.png"; convert "$work/window.png" -crop "80x100+$((left + 37 + 380))+$((top + 86))" +repage "$1"; }
-changed() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d. -f1 || true; }
+strip_settles() { strip "$work/again.png"; [ "$(changed "$1" "$work/again.png")" -le 10 ]; } # SHOWN: the next strip is the same
+pan_in_front() { shoot "$work/window.png" && editor_pixel_is "$work/window.png" "$left" "$top" 200 78 0392bb 0; }
+wait_for 10 pan_in_front || fail "the Pan tab did not come to the front within 10 s"
+settled_strip() { strip "$1" && strip_settles "$1"; } # OUT: a strip that the next one shows the same
+wait_for 10 settled_strip "$work/flat.png" || fail "the line area did not settle within 10 s"
 x=$((37 + 5 + 420)) y=$((86 + 5 + 10))
-sleep 0.5
-strip "$work/flat.png"
 xdotool mousemove --window "$window" $((left + x)) $((top + y)) click --repeat 2 --delay 80 1
-sleep 0.5
-strip "$work/drawn.png"
+wait_for 10 picture_until strip "$work/drawn.png" "$work/flat.png" -ge 200 settled || true
 xdotool key --window "$window" ctrl+z
-sleep 0.5
-strip "$work/undone.png"
+wait_for 10 picture_until strip "$work/undone.png" "$work/flat.png" -le 10 || true
 xdotool key --window "$window" ctrl+shift+z
-sleep 0.5
-strip "$work/redone.png"
+wait_for 10 picture_until strip "$work/redone.png" "$work/drawn.png" -le 10 settled || true
 echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/drawn.png"), left after Ctrl+Z" \
   "$(changed "$work/flat.png" "$work/undone.png"), left after Ctrl+Shift+Z $(changed "$work/drawn.png" "$work/redone.png")"
 [ "$(changed "$work/flat.png" "$work/drawn.png")" -ge 200 ] || fail "the double-click drew no point"
@@ -75,16 +80,13 @@ echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/draw
 # The right-click menu, worked with the keys: the fifth item down is "Ramp up", one undo step.
 # The mouse leaves the drawn point first, and its hover label with it.
 xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 80))
-sleep 0.5
-strip "$work/unramped.png"
+wait_for 10 settled_strip "$work/unramped.png" || fail "the line area did not settle within 10 s"
 xdotool click 3
-sleep 0.5
+wait_for 10 menu_shown || fail "the line's right-click menu did not open within 10 s"
 xdotool key Down Down Down Down Down Return
-sleep 0.5
-strip "$work/ramp.png"
+wait_for 10 picture_until strip "$work/ramp.png" "$work/unramped.png" -ge 200 || true
 xdotool key --window "$window" ctrl+z
-sleep 0.5
-strip "$work/ramp-undone.png"
+wait_for 10 picture_until strip "$work/ramp-undone.png" "$work/unramped.png" -le 10 || true
 echo "pixels changed: by Ramp up $(changed "$work/unramped.png" "$work/ramp.png"), left after Ctrl+Z" \
   "$(changed "$work/unramped.png" "$work/ramp-undone.png")"
 [ "$(changed "$work/unramped.png" "$work/ramp.png")" -ge 200 ] || fail "the menu's Ramp up drew no ramp"
@@ -101,10 +103,18 @@ point_centre() {
 }
 # Beats mode: the free-running Standalone counts 20 beats over the timeline, a tick every 574 / 20
 # pixels from the drawing area's left edge at window x 42.
-xdotool mousemove --window "$window" $((left + 573)) $((top + 206)) click 1
-sleep 0.3
-px=$((37 + 5 + 418)) py=$((86 + 5 + 14))
+# The Timeline View button reads Time, then Beats.
+view_button() { convert "$1" -crop "70x20+$((left + 540))+$((top + 196))" +repage "$2"; }
 shoot "$work/unsnapped.png"
+view_button "$work/unsnapped.png" "$work/time-view.png"
+xdotool mousemove --window "$window" $((left + 573)) $((top + 206)) click 1
+in_beats_mode() {
+  shoot "$work/unsnapped.png"
+  view_button "$work/unsnapped.png" "$work/beats-view.png"
+  [ "$(changed "$work/time-view.png" "$work/beats-view.png")" -ge 20 ]
+}
+wait_for 10 in_beats_mode || fail "the Timeline View button did not turn to beats within 10 s"
+px=$((37 + 5 + 418)) py=$((86 + 5 + 14))
 before=$(point_centre "$work/unsnapped.png" "$py")
 xdotool mousemove --window "$window" $((left + px)) $((top + py))
 xdotool keydown alt
@@ -114,9 +124,14 @@ xdotool mouseup 1
 xdotool keyup alt
 # Off the point, which the mouse resting on it would draw highlighted.
 xdotool mousemove --window "$window" $((left + px)) $((top + 86 + 60))
-sleep 0.5
-shoot "$prefix-snapped.png"
-after=$(point_centre "$prefix-snapped.png" "$py")
+# The point has moved and stays where the drag left it (the checks below say where it is).
+point_settled() {
+  shoot "$prefix-snapped.png"
+  after=$(point_centre "$prefix-snapped.png" "$py")
+  shoot "$work/again.png"
+  [ -n "$after" ] && [ "$after" != "$before" ] && [ "$(point_centre "$work/again.png" "$py")" = "$after" ]
+}
+wait_for 10 point_settled || true
 beat() { awk -v c="$1" 'BEGIN { printf "%.2f", (c - 42) / 574 * 20 }'; }
 echo "the point's centre: x $before (beat $(beat "$before")) before the Alt-drag, x $after (beat $(beat "$after")) after it"
 awk -v b="$(beat "$before")" 'BEGIN { d = b - int(b + 0.5); exit !(d > 0.15 || d < -0.15) }' ||

@@ -27,10 +27,11 @@ start_app() { # the window must show within 10 seconds
   started+=("$app_pid")
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
   [ -n "$window" ] || { cat "$work/app.log"; fail "[$1] no window within 10 s"; }
-  sleep 1
+  # The settings are read, and a damaged file reported, before the window shows.
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "[$1] the Standalone exited"; }
 }
-stop_app() {
+stop_app() { # the app still runs until it is stopped
+  kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "[$1] the Standalone exited"; }
   kill "$app_pid" 2>/dev/null || true
   wait "$app_pid" 2>/dev/null || true
 }
@@ -56,7 +57,7 @@ for case in "${damaged_cases[@]}"; do
     timeout 15 import -window "$message" "$shots/settings-reset-message.png"
     echo "message window screenshot saved to $shots/settings-reset-message.png"
   fi
-  stop_app
+  stop_app "$name"
   echo "  [$name] window shown, file kept as Torvane.settings.damaged, message shown"
 done
 
@@ -65,7 +66,7 @@ printf '<PROPERTIES><VALUE name="windowX"><?a?>x</VALUE></PROPERTIES>' > "$setti
 rm -f "$settings.damaged"
 start_app "processing instruction inside text"
 [ ! -e "$settings.damaged" ] && ! grep -q damaged "$work/app.log" || fail "a readable file was reported as damaged"
-stop_app
+stop_app "processing instruction inside text"
 echo "  [processing instruction inside text] window shown"
 
 # A good file with a saved state in the framework's base64 form: the window opens at the 2x size
@@ -81,7 +82,8 @@ print("%d.%s" % (len(data), "".join(alphabet[(bits >> (6 * i)) & 63] for i in ra
 ' "$state")
 printf '<PROPERTIES><VALUE name="filterState" val="%s"/></PROPERTIES>' "$filter_state" > "$settings"
 start_app "a good settings file"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+at_double_size() { eval "$(xdotool getwindowgeometry --shell "$window")"; [ "$WIDTH" -ge 1280 ] && [ "$WIDTH" -le 1288 ]; }
+wait_for 10 at_double_size || true # the check below says what size the window has
 [ "$WIDTH" -ge 1280 ] && [ "$WIDTH" -le 1288 ] || { cat "$work/app.log"; fail "the saved state opened the window ${WIDTH}x${HEIGHT} wide, not at 2x"; }
 [ ! -e "$settings.damaged" ] || fail "a good settings file was moved aside"
 echo "  [a good settings file] the window opens at ${WIDTH}x${HEIGHT}, the state's 2x size"
@@ -97,21 +99,33 @@ echo "$hints" | grep -q "program specified minimum size: $((640 + frame_width)) 
 echo "  the size hints: minimum $((640 + frame_width)) x $((480 + frame_height)), aspect 4/3, steps of 4 x 3"
 
 # Resizes from outside to sizes the editor cannot take end at a legal size, the editor whole.
+legal_size() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  ew=$((WIDTH - frame_width)) eh=$((HEIGHT - frame_height))
+  [ $((ew * 3)) -eq $((eh * 4)) ] && [ "$ew" -ge 640 ] && [ "$ew" -le 1920 ]
+}
+# The window keeps a legal size over a fifth of a second: the app has ended its correction.
+settled_at_legal_size() {
+  legal_size || return 1
+  local seen="${WIDTH}x${HEIGHT}"
+  sleep 0.2
+  legal_size && [ "${WIDTH}x${HEIGHT}" = "$seen" ]
+}
 for asked in "640 200" "264 916" "1000 1000" "5000 300"; do
   read -r w h <<< "$asked"
   xdotool windowsize "$window" "$w" "$h"
-  sleep 1.5
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  ew=$((WIDTH - frame_width)) eh=$((HEIGHT - frame_height))
-  [ $((ew * 3)) -eq $((eh * 4)) ] && [ "$ew" -ge 640 ] && [ "$ew" -le 1920 ] ||
+  wait_for 10 settled_at_legal_size || true # the check below says what size the window has
+  legal_size ||
     fail "after a resize to $w x $h the window is ${WIDTH}x${HEIGHT}: the editor gets ${ew}x${eh}"
   echo "  resized to $w x $h from outside: the window ends at ${WIDTH}x${HEIGHT} (editor ${ew}x${eh})"
 done
 xdotool windowsize "$window" 640 200
-sleep 1.5
-timeout 15 import -window "$window" "$shots/after-outside-resize.png"
+wait_for 10 settled_at_legal_size || true
+rm -f "$shots/after-outside-resize.png"
+wait_for 10 window_shows_editor "$window" "$shots/after-outside-resize.png" || true # checked below
+[ -s "$shots/after-outside-resize.png" ] || fail "cannot capture the window"
 read -r width height < <(identify -format '%w %h\n' "$shots/after-outside-resize.png")
 border=$(((width - 640) / 2))
 check_editor_pixels "$shots/after-outside-resize.png" "$border" $((height - 480 - border))
-stop_app
+stop_app "after the outside resizes"
 echo "PASS"

@@ -21,8 +21,9 @@ work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 
 # A private home keeps its settings file (and the state saved in it) out of the user's; no JACK
-# server gets started for it.
-start_app() {
+# server gets started for it. Takes the screenshot SHOT once the editor shows at SCALE.
+start_app() { # SHOT SCALE
+  rm -f "$1"
   HOME="$work" JACK_NO_START_SERVER=1 timeout 60 "$app" > "$work/app.log" 2>&1 &
   app_pid=$!
   started+=("$app_pid")
@@ -30,22 +31,23 @@ start_app() {
   [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
   # The pointer off the editor: a control under it would show its tooltip over the pixels checked.
   xdotool mousemove 0 0
-  sleep 2 # the first change messages, the waveform's first ticks
+  # Through the first change messages and the waveform's first ticks (the checks below say what
+  # is wrong if the editor never shows).
+  wait_for 20 window_shows_editor "$window" "$1" "$2" || echo "the editor did not show its known pixels within 20 s"
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited early"; }
 }
+has_quit() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # Close as a user does: the close button at the right end of the title bar. The app quits.
 close_app() {
   xdotool mousemove --window "$window" $(($1 - 20)) 13 click 1
-  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$app_pid" 2>/dev/null; then cat "$work/app.log"; fail "the Standalone did not quit when its window was closed"; fi
+  wait_for 10 has_quit || { cat "$work/app.log"; fail "the Standalone did not quit within 10 s of its window being closed"; }
   status=0; wait "$app_pid" || status=$?
   [ "$status" -eq 0 ] || { cat "$work/app.log"; fail "the Standalone quit with status $status"; }
 }
 
-start_app
-
-timeout 15 import -window "$window" "$shot" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+start_app "$shot" 1
+[ -s "$shot" ] || fail "cannot capture the window"
 read -r width height colours < <(identify -format '%w %h %k\n' "$shot")
 echo "window screenshot: ${width}x${height}, $colours colours, saved to $shot"
 
@@ -61,8 +63,10 @@ check_editor_pixels "$shot" "$left" "$top"
 
 # A click on the Gain tab brings it to the front, as the user sees it.
 xdotool mousemove --window "$window" $((left + 150)) $((top + 72)) click 1
-sleep 1
-timeout 15 import -window "$window" "$work/gain.png" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+gain_in_front() {
+  timeout 15 import -window "$window" "$work/gain.png" 2> "$work/import.log" && editor_pixel_is "$work/gain.png" "$left" "$top" 120 78 0392bb 0
+}
+wait_for 10 gain_in_front || { [ -s "$work/gain.png" ] || { cat "$work/import.log"; fail "cannot capture the window"; }; }
 expect_editor_pixel "$work/gain.png" "$left" "$top" 120 78 0392bb 0 "the Gain tab after a click on it"
 expect_editor_pixel "$work/gain.png" "$left" "$top" 43 78 181818 0 "the Position tab behind it"
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }
@@ -75,16 +79,19 @@ for step in $(seq 1 16); do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+at_double_size() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$WIDTH" -eq $((1280 + 2 * border)) ] && [ "$HEIGHT" -eq $((height + 480)) ]
+}
+wait_for 10 at_double_size || true # the check below says what size the window has
 echo "after the corner drag: ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq $((1280 + 2 * border)) ] && [ "$HEIGHT" -eq $((height + 480)) ] ||
   fail "the window is ${WIDTH}x${HEIGHT} after the corner drag, not $((1280 + 2 * border))x$((height + 480))"
 close_app "$WIDTH"
 
 # Started again, the Standalone restores the state it saved on closing: the window opens at 2x.
-start_app
-timeout 15 import -window "$window" "$shot2x" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }
+start_app "$shot2x" 2
+[ -s "$shot2x" ] || fail "cannot capture the window"
 read -r width2x height2x colours < <(identify -format '%w %h %k\n' "$shot2x")
 echo "2x window screenshot: ${width2x}x${height2x}, $colours colours, saved to $shot2x"
 [ "$width2x" -eq $((1280 + 2 * border)) ] && [ "$height2x" -eq $((height + 480)) ] ||
