@@ -79,9 +79,12 @@ bool HistoryLoadView::drop (const juce::StringArray& files, juce::Point<int> poi
 
 void HistoryLoadView::chooseFile()
 {
-    const auto last = processor.getHistoryFileLoader().status().file;
-    const auto folder =
-        last.existsAsFile() ? last.getParentDirectory() : juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    // Where the last file came from, else the music folder, else home.
+    const auto last = processor.getHistoryFileLoader().status().file.getParentDirectory();
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    const auto folder = last.isDirectory()    ? last
+                        : music.isDirectory() ? music
+                                              : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Load audio into the history", folder, readableFilePatterns());
     // The callback dies with the chooser, which dies with this view.
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,

@@ -347,3 +347,36 @@ TEST_F (HistoryLoad, aLoadedFileIsSavedWithTheProject)
     EXPECT_TRUE (inkRows (picture, {300, 2, 1, 46}, juce::Colours::black).isEmpty()) << "silence before them";
     view.reset();
 }
+
+// A file of any size costs ten seconds of reading: a 3 GB WAV (sparse on disk) loads its first
+// ten seconds, and the window says how much of it that was.
+TEST_F (HistoryLoad, aHugeFileLoadsOnlyItsFirstTenSeconds)
+{
+    const auto file = folder.getChildFile ("huge.wav");
+    constexpr juce::int64 dataBytes = 3'000'000'000; // 16-bit mono at 48 kHz: about 8.7 hours
+    {
+        juce::FileOutputStream out (file);
+        out.write ("RIFF", 4);
+        out.writeInt (static_cast<int> (static_cast<juce::uint32> (36 + dataBytes)));
+        out.write ("WAVEfmt ", 8);
+        for (const int v : {16, 0x00010001, 48000, 96000, 0x00100002})
+            out.writeInt (v);
+        out.write ("data", 4);
+        out.writeInt (static_cast<int> (static_cast<juce::uint32> (dataBytes)));
+        // A full-scale step at the start, so the loaded ten seconds are told from silence.
+        for (int i = 0; i < 48000; ++i)
+            out.writeShort (16000);
+    }
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), 44 + dataBytes);
+
+    auto& window = open();
+    OnScreen screen (window, 1.0f);
+    screen.dropAt ({file.getFullPathName()}, {300, 150});
+    ASSERT_TRUE (waitForLoad (processor));
+    EXPECT_EQ (window.getHistoryLoadView().getBannerText(), "Loaded huge.wav (the first 10 s of 31250 s): Freeze is on");
+    const auto history = playedHistory();
+    ASSERT_EQ (history.size(), size_t (2 * 480000));
+    EXPECT_FLOAT_EQ (history[0], 16000.0f / 32768.0f); // the file's first second is the history's oldest
+    EXPECT_FLOAT_EQ (history[2 * 48000 + 1], 0.0f);
+    file.deleteFile();
+}
