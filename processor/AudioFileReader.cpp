@@ -73,9 +73,12 @@ namespace
         return checkedReader (std::make_unique<PcmFileReader> (in.release(), layout), layout.claimedFrames);
     }
 
-    OpenedAudioFile openFlac (const juce::File& file, std::unique_ptr<juce::FileInputStream> in)
+    OpenedAudioFile openFlac (const juce::File& file, std::unique_ptr<juce::FileInputStream> in,
+                              const std::function<bool()>& shouldStop)
     {
-        const auto frames = countFlacFrames (file);
+        const auto frames = countFlacFrames (file, shouldStop);
+        if (frames.stopped)
+            return refused ("its reading was stopped");
         if (! frames.hasStreamInfo)
             return refused ("its FLAC header is damaged (no stream information)" +
                             (frames.error.isNotEmpty() ? ": " + frames.error : juce::String()));
@@ -100,7 +103,7 @@ namespace
     }
 } // namespace
 
-OpenedAudioFile openAudioFile (const juce::File& file)
+OpenedAudioFile openAudioFile (const juce::File& file, const std::function<bool()>& shouldStop)
 {
     if (const auto why = whyNotARegularFile (file); why.isNotEmpty())
         return refused (why);
@@ -114,7 +117,7 @@ OpenedAudioFile openAudioFile (const juce::File& file)
     char magic[4] {};
     in->read (magic, 4);
     if (std::memcmp (magic, "fLaC", 4) == 0)
-        return openFlac (file, std::move (in));
+        return openFlac (file, std::move (in), shouldStop);
 
     const auto header = readPcmHeader (*in);
     if (! header.recognised)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 
 namespace torvane
@@ -39,5 +40,6 @@ struct OpenedAudioFile
     juce::String error; // why, for people, to follow "cannot read FILE: " ("it is a directory, not a file")
 };
 
-OpenedAudioFile openAudioFile (const juce::File& file);
+// shouldStop, if given, may abandon the one long step of opening: checking a FLAC file's frames.
+OpenedAudioFile openAudioFile (const juce::File& file, const std::function<bool()>& shouldStop = {});
 } // namespace torvane

@@ -8,19 +8,31 @@ namespace torvane
 {
 namespace
 {
+    struct Counting
+    {
+        FlacFrames result;
+        const std::function<bool()>& shouldStop;
+    };
+
     FLAC__StreamDecoderWriteStatus countFrames (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*,
                                                 void* userData)
     {
-        auto& result = *static_cast<FlacFrames*> (userData);
+        auto& counting = *static_cast<Counting*> (userData);
+        auto& result = counting.result;
         if (result.error.isNotEmpty())
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        if (counting.shouldStop != nullptr && counting.shouldStop())
+        {
+            result.stopped = true;
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
         result.decoded += frame->header.blocksize;
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
 
     void readStreamInfo (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* userData)
     {
-        auto& result = *static_cast<FlacFrames*> (userData);
+        auto& result = static_cast<Counting*> (userData)->result;
         if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO)
             return;
         result.hasStreamInfo = true;
@@ -29,7 +41,7 @@ namespace
 
     void rememberError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* userData)
     {
-        auto& result = *static_cast<FlacFrames*> (userData);
+        auto& result = static_cast<Counting*> (userData)->result;
         if (result.error.isEmpty())
             result.error = juce::String ("a FLAC decoding error (") + FLAC__StreamDecoderErrorStatusString[status] + ") after " +
                            juce::String (result.decoded) + " sample frames";
@@ -41,20 +53,21 @@ namespace
     };
 } // namespace
 
-FlacFrames countFlacFrames (const juce::File& file)
+FlacFrames countFlacFrames (const juce::File& file, const std::function<bool()>& shouldStop)
 {
-    FlacFrames result;
+    Counting counting {{}, shouldStop};
+    auto& result = counting.result;
     const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder (FLAC__stream_decoder_new());
     if (decoder == nullptr)
         return {0, 0, "out of memory", false, true};
     FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
     if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames, readStreamInfo,
-                                        rememberError, &result) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+                                        rememberError, &counting) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return {0, 0, "the FLAC decoder cannot open it", false, true};
 
     const bool decodedToEnd = FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
     const auto state = FLAC__stream_decoder_get_state (decoder.get());
-    if (result.error.isEmpty() && (! decodedToEnd || state != FLAC__STREAM_DECODER_END_OF_STREAM))
+    if (result.error.isEmpty() && ! result.stopped && (! decodedToEnd || state != FLAC__STREAM_DECODER_END_OF_STREAM))
         result.error = juce::String ("a FLAC decoding error (") + FLAC__StreamDecoderStateString[state] + ") after " +
                        juce::String (result.decoded) + " sample frames";
     // Checks the MD5 signature of everything decoded, when the stream carries one.

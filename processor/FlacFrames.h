@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace torvane
 {
 // Decodes a whole FLAC file once, counting the sample frames it really holds and checking
@@ -15,7 +17,9 @@ struct FlacFrames
     juce::String error;      // the first decoding error, for people; empty when none
     bool hasStreamInfo = false;
     bool signatureMatches = true; // the MD5 signature of the audio, when the stream has one
+    bool stopped = false;         // shouldStop answered true before the end
 };
 
-FlacFrames countFlacFrames (const juce::File& file);
+// shouldStop, if given, is asked after every FLAC frame: a long file's count can be abandoned.
+FlacFrames countFlacFrames (const juce::File& file, const std::function<bool()>& shouldStop = {});
 } // namespace torvane

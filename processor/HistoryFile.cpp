@@ -11,9 +11,10 @@ namespace torvane
 HistoryFileAudio readHistoryFile (const juce::File& file, const std::function<bool()>& shouldStop)
 {
     HistoryFileAudio result;
-    auto opened = openAudioFile (file);
+    auto opened = openAudioFile (file, shouldStop);
     if (opened.reader == nullptr)
     {
+        result.stopped = shouldStop != nullptr && shouldStop();
         result.error = opened.error;
         return result;
     }

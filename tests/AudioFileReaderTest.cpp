@@ -339,6 +339,19 @@ TEST_F (AudioFileReaderTest, CountsAndChecksEveryFlacFrame)
     }
 }
 
+// Checking a long FLAC's frames can be abandoned (a load replaced by another, a plug-in closed):
+// it stops at the first frame after it is asked to, and nothing is opened.
+TEST_F (AudioFileReaderTest, AbandonsAFlacCheckWhenAskedTo)
+{
+    const auto file = write ("long.flac", flac (44100 * 20));
+    int asked = 0;
+    const auto opened = openAudioFile (file, [&asked] { return ++asked >= 3; });
+    EXPECT_EQ (opened.reader, nullptr);
+    EXPECT_EQ (opened.error, "its reading was stopped");
+    EXPECT_EQ (asked, 3);
+    EXPECT_NE (openAudioFile (file, [] { return false; }).reader, nullptr);
+}
+
 // What is not a regular file is refused before it is opened: a FIFO with no writer would
 // wait for ever, a device never ends.
 TEST_F (AudioFileReaderTest, RefusesWhatIsNotARegularFileBeforeOpeningIt)
