@@ -89,13 +89,17 @@ wait_for 10 at_double_size || true # the check below says what size the window h
 echo "  [a good settings file] the window opens at ${WIDTH}x${HEIGHT}, the state's 2x size"
 frame_width=$((WIDTH - 1280)) frame_height=$((HEIGHT - 960))
 
-# The window manager is told the sizes the window can take.
-hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "program specified minimum size: $((640 + frame_width)) by $((480 + frame_height))" &&
-  echo "$hints" | grep -q "program specified minimum aspect ratio: 640/480" &&
-  echo "$hints" | grep -q "program specified maximum aspect ratio: 640/480" &&
-  echo "$hints" | grep -q "program specified resize increment: 4 by 3" ||
-  { echo "$hints"; fail "the window does not tell the window manager its minimum size and aspect"; }
+# The window manager is told the sizes the window can take, once the window is up. (The hints are
+# read from a here-string: `echo | grep -q` fails under pipefail when grep stops reading early.)
+tells_sizes() {
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  grep -q "program specified minimum size: $((640 + frame_width)) by $((480 + frame_height))" <<< "$hints" &&
+    grep -q "program specified minimum aspect ratio: 640/480" <<< "$hints" &&
+    grep -q "program specified maximum aspect ratio: 640/480" <<< "$hints" &&
+    grep -q "program specified resize increment: 4 by 3" <<< "$hints"
+}
+wait_for 10 tells_sizes ||
+  { echo "$hints"; fail "the window does not tell the window manager its minimum size and aspect within 10 s"; }
 echo "  the size hints: minimum $((640 + frame_width)) x $((480 + frame_height)), aspect 4/3, steps of 4 x 3"
 
 # Resizes from outside to sizes the editor cannot take end at a legal size, the editor whole.
