@@ -15,7 +15,7 @@ namespace editorLayout
 
     inline const juce::Rectangle<int> scrollingWaveform {35, 84, 588, 104};
     inline const juce::Rectangle<int> propertyTabs {35, 58, 570, 28};
-    inline const juce::Rectangle<int> modulationTabs {133, 193, 400, 24};
+    inline const juce::Rectangle<int> modulationTabs {133, 193, 252, 24}; // four 60-pixel tabs 3 apart
     inline const juce::Rectangle<int> lineControls {37, 86, 584, 100};
     inline const juce::Rectangle<int> timelineMarkers {41, 86, 576, 6};
     inline const juce::Rectangle<int> grainLengthDial {38, 366, 80, 98};
@@ -28,6 +28,9 @@ namespace editorLayout
     inline const juce::Rectangle<int> lfoPanel2 {395, 250, 240, 100};
     inline const juce::Rectangle<int> windowShape {275, 375, 90, 60};
     inline const juce::Rectangle<int> freezeButton {523, 52, 100, 34};
+    inline const juce::Rectangle<int> grainMarksButton {390, 195, 52, 22};
+    inline const juce::Rectangle<int> timelineLabel {446, 198, 50, 14};
+    inline const juce::Rectangle<int> snapButton {496, 195, 40, 22};
     inline const juce::Rectangle<int> timeButton {540, 195, 66, 22};
     inline const juce::Rectangle<int> versionText {290, 38, 50, 11};
     inline const juce::Rectangle<int> presetBar {345, 20, 278, 24};

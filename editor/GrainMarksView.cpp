@@ -29,6 +29,12 @@ GrainMarksView::DrawnGrain GrainMarksView::getDrawnGrain (int index) const noexc
     return {placeOnLine (mark.position), grainDiameter (mark.gain), mark.reversed};
 }
 
+void GrainMarksView::visibilityChanged()
+{
+    if (! isVisible())
+        numGrainMarks = 0;
+}
+
 void GrainMarksView::paint (juce::Graphics& g)
 {
     std::uint32_t block = 0;

@@ -26,6 +26,7 @@ public:
     GrainMarksView (EngineView& engine, std::function<juce::Point<float> (float position)> placeOnLine);
 
     void paint (juce::Graphics&) override;
+    void visibilityChanged() override;
 
     static constexpr float grainMinDiameter = 3.0f;
     static constexpr float grainMaxDiameter = 11.0f;
@@ -39,7 +40,8 @@ public:
     static float grainDiameter (float gain) noexcept;
     static juce::Colour grainColour (float pan) noexcept;
 
-    // Where the grain marks are drawn now: each one's centre and diameter, after the last paint.
+    // Where the grain marks are drawn now: each one's centre and diameter, after the last paint
+    // (none while the view is hidden).
     struct DrawnGrain
     {
         juce::Point<float> centre;

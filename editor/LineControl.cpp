@@ -48,11 +48,19 @@ LineControl::LineControl (TorvaneAudioProcessor& owner, ValueTreeControl& line)
                                                                            return juce::Point<float> {x, lineHeightAt (x)};
                                                                        })
 {
-    addAndMakeVisible (grains);
+    addChildComponent (grains);
     model.addChangeListener (this);
+    processor.getLineViewSettings().addChangeListener (this);
+    followLineView();
 }
 
-LineControl::~LineControl() { model.removeChangeListener (this); }
+LineControl::~LineControl()
+{
+    processor.getLineViewSettings().removeChangeListener (this);
+    model.removeChangeListener (this);
+}
+
+void LineControl::followLineView() { grains.setVisible (processor.getLineViewSettings().get().showGrainMarks); }
 
 void LineControl::resized()
 {
@@ -374,13 +382,15 @@ void LineControl::mouseDrag (const juce::MouseEvent& e)
         const auto delta = e.getPosition() - lastMouse;
         const bool fine = e.mods.isCtrlDown();
         const float speed = fine ? fineSpeed : normalSpeed;
+        // Alt inverts the window's Snap: it snaps when Snap is off and frees the point when on.
+        const bool toTicks = e.mods.isAltDown() != processor.getLineViewSettings().get().snapToTicks;
 
         // The mode is chosen at every event: Shift can be pressed or released mid-drag.
         juce::Point<float> labelPoint;
         if (editsAmount (e.mods))
             dragAmount (speed, delta.y, labelPoint);
         else
-            dragPosition (speed, delta, isPitch && ! fine, e.mods.isAltDown(), labelPoint);
+            dragPosition (speed, delta, isPitch && ! fine, toTicks, labelPoint);
         placeLabels (labelPoint);
     }
     pointMoved();
@@ -460,13 +470,9 @@ void LineControl::dragPosition (float speed, juce::Point<int> delta, bool toSemi
 
 float LineControl::snapToTicks (float x) const
 {
-    // Only the beat grid snaps: in seconds mode (or without a usable host tempo) Alt does nothing.
+    // The ticks the timeline markers draw: seconds, or beats with a usable host tempo.
     const EngineView& view = processor.getEngineView();
-    const int beatsPerBar = view.beatsPerBar();
-    const float beats = view.timelineBeats();
-    if (! showBeats || ! timelineText::beatsAreUsable (beatsPerBar, beats))
-        return x;
-    return TimelineGrid::choose (true, beatsPerBar, beats).snap (x, drawWidth, minimumTickGap);
+    return TimelineGrid::choose (showBeats, view.beatsPerBar(), view.timelineBeats()).snap (x, drawWidth, minimumTickGap);
 }
 
 void LineControl::showPositionTexts (float pointX)
@@ -565,12 +571,34 @@ juce::PopupMenu LineControl::createShapeMenu()
 {
     // The menu may outlive the window: its items do nothing once this editor is gone.
     const bool canPaste = clipboard != nullptr && ! clipboard->isEmpty();
-    return torvane::createShapeMenu (clipboard != nullptr, canPaste,
-                                     [safe = juce::Component::SafePointer<LineControl> (this)] (ShapeTool tool, int steps)
-                                     {
-                                         if (safe != nullptr)
-                                             safe->applyTool (tool, steps);
-                                     });
+    const juce::Component::SafePointer<LineControl> safe (this);
+    auto menu = torvane::createShapeMenu (clipboard != nullptr, canPaste,
+                                          [safe] (ShapeTool tool, int steps)
+                                          {
+                                              if (safe != nullptr)
+                                                  safe->applyTool (tool, steps);
+                                          });
+
+    // The window's view switches, here as well as on its buttons.
+    const auto options = processor.getLineViewSettings().get();
+    auto change = [safe] (auto&& edit)
+    {
+        return [safe, edit]
+        {
+            if (safe == nullptr)
+                return;
+            auto& settings = safe->processor.getLineViewSettings();
+            auto changed = settings.get();
+            edit (changed);
+            settings.set (changed);
+        };
+    };
+    menu.addSeparator();
+    menu.addItem ("Show grain marks", true, options.showGrainMarks,
+                  change ([] (LineViewOptions& o) { o.showGrainMarks = ! o.showGrainMarks; }));
+    menu.addItem ("Snap to ticks (Alt inverts)", true, options.snapToTicks,
+                  change ([] (LineViewOptions& o) { o.snapToTicks = ! o.snapToTicks; }));
+    return menu;
 }
 
 void LineControl::applyTool (ShapeTool tool, int steps)
@@ -591,8 +619,13 @@ void LineControl::applyTool (ShapeTool tool, int steps)
     pointMoved();
 }
 
-void LineControl::changeListenerCallback (juce::ChangeBroadcaster*)
+void LineControl::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &processor.getLineViewSettings())
+    {
+        followLineView();
+        return;
+    }
     {
         const ValueTreeControl::ScopedEdit edit (model.getEditLock());
         dropHoldIfStale();

@@ -20,7 +20,8 @@ namespace torvane
 //
 // It writes straight into the line's tree, holding the line's edit lock for every read and
 // change, and follows changes made elsewhere (a restored state, another editor) as a change
-// listener: one rebuild per burst. Message thread only.
+// listener: one rebuild per burst. It follows the processor's line-view settings (grain marks
+// shown, snapping) the same way. Message thread only.
 //
 // A view of their own draws the grains playing now (GrainMarksView) over the band; the line,
 // its point marks and the labels lie over the grains.
@@ -94,9 +95,13 @@ public:
     int getNumDrawnGrains() const noexcept { return grains.getNumDrawnGrains(); }
     DrawnGrain getDrawnGrain (int index) const noexcept { return grains.getDrawnGrain (index); }
 
-    // Dragged with Alt in beats mode, a point's x snaps to the beat ticks, or to the bars when
-    // beats lie closer than this on the drawing width (see TimelineGrid::snap).
+    // A dragged point's x snaps to the ticks the timeline shows (seconds, or beats, or bars when
+    // beats lie closer than this on the drawing width: see TimelineGrid::snap) while Alt is held,
+    // or, with the window's Snap on, while it is not: Alt then moves the point freely.
     static constexpr float minimumTickGap = 4.0f;
+
+    // Whether the grain marks are drawn, as the processor's line-view settings say.
+    bool showsGrainMarks() const noexcept { return grains.isVisible(); }
 
     static constexpr int margin = 5;
     static constexpr float hitRadius = 6.0f;
@@ -106,6 +111,7 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void followLineView();
 
     juce::Point<float> toPixels (float x, float y) const noexcept;
     juce::Identifier amountId() const { return juce::Identifier (amountProperty); }

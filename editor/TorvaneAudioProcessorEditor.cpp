@@ -83,6 +83,8 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
         line.setEditHistory (&history);
         line.setClipboard (&lineClipboard);
     }
+    processor.getLineViewSettings().addChangeListener (this);
+    showLineViewSettings();
     setWantsKeyboardFocus (true);
     setUpKeyboardFocus();
 
@@ -94,6 +96,7 @@ TorvaneAudioProcessorEditor::TorvaneAudioProcessorEditor (TorvaneAudioProcessor&
 
 TorvaneAudioProcessorEditor::~TorvaneAudioProcessorEditor()
 {
+    processor.getLineViewSettings().removeChangeListener (this);
     removeMouseListener (this);
     if (keysFrom != nullptr)
         keysFrom->removeKeyListener (&windowKeys);
@@ -179,6 +182,8 @@ void TorvaneAudioProcessorEditor::addControls()
     }
     content.addAndMakeVisible (lineGuide);
     content.addAndMakeVisible (timelineMarkers);
+    content.addAndMakeVisible (grainMarksButton);
+    content.addAndMakeVisible (snapButton);
     content.addAndMakeVisible (timeButton);
     content.addAndMakeVisible (historyLoadView);
 }
@@ -203,7 +208,8 @@ void TorvaneAudioProcessorEditor::styleControls()
         control->setLookAndFeel (&customDial);
     for (auto& slider : offsetSliders)
         slider.setLookAndFeel (&customDial);
-    timeButton.setLookAndFeel (&customDial);
+    for (auto* button : {&timeButton, &grainMarksButton, &snapButton})
+        button->setLookAndFeel (&customDial);
     propertyTabs.setLookAndFeel (&customDial);
     presetBar.setLookAndFeel (&customDial);
     modulationTabs.setLookAndFeel (&tabStyle);
@@ -257,12 +263,19 @@ void TorvaneAudioProcessorEditor::describeControls()
               "Holds the ten seconds of history: the grains keep playing from it while new input passes only dry. Click to "
               "switch, or Tab to it and press Space.");
     timeButton.setTooltip ("Timeline: seconds or bars and beats of the host's tempo. Click to switch.");
+    describe (grainMarksButton, "Grain marks",
+              "Shows the grains playing now as marks on the line: where each one reads, how loud, which side. Click to "
+              "switch; the line's right-click menu has it too. Saved with the project.");
+    describe (snapButton, "Snap",
+              "A dragged point snaps to the timeline's ticks (seconds, or beats in beats mode). Alt-drag does the "
+              "opposite: it snaps while Snap is off and moves freely while Snap is on. Saved with the project.");
     for (size_t i = 0; i < lineControls.size(); ++i)
         lineControls[i].setTooltip (
             juce::String (propertyTabNames[i]) + " line: " + propertyMeanings[i] +
             ".\nDouble-click adds a point or deletes one; drag a point or a segment to move it (Ctrl: fine). "
             "Shift-drag sets the amount of the chosen Mod Depth tab, Shift-double-click resets it. Alt-drag snaps to "
-            "the beat ticks in beats mode. Right-click for shapes, copy and paste.\nDrop a WAV, AIFF or FLAC file here "
+            "the timeline's ticks (with Snap on, it moves freely). Rest on a point to read its time and value. "
+            "Right-click for shapes, copy and paste, grain marks and Snap.\nDrop a WAV, AIFF or FLAC file here "
             "to granulate it (or choose Load audio... in the preset menu).");
     for (int i = 0; i < propertyTabs.getNumTabs(); ++i)
         propertyTabs.getTabButton (i)->setTooltip (juce::String (propertyTabNames[static_cast<size_t> (i)]) +
@@ -286,6 +299,31 @@ void TorvaneAudioProcessorEditor::setUpButtons()
     timeButton.onClick = [this] { switchTimeline(); };
 
     presetBar.onLoadAudio = [this] { historyLoadView.chooseFile(); };
+
+    // The view switches are the processor's: a click changes them there, and the buttons (and
+    // the lines) follow whatever changes them, a restored project too.
+    grainMarksButton.setName ("Grains");
+    grainMarksButton.setButtonText ("Grains");
+    snapButton.setName ("Snap");
+    snapButton.setButtonText ("Snap");
+    for (auto* button : {&grainMarksButton, &snapButton})
+    {
+        button->setClickingTogglesState (true);
+        button->onClick = [this] {
+            processor.getLineViewSettings().set ({grainMarksButton.getToggleState(), snapButton.getToggleState()});
+        };
+    }
+}
+
+void TorvaneAudioProcessorEditor::showLineViewSettings()
+{
+    const auto options = processor.getLineViewSettings().get();
+    grainMarksButton.setToggleState (options.showGrainMarks, juce::dontSendNotification);
+    snapButton.setToggleState (options.snapToTicks, juce::dontSendNotification);
+    // Quietly set, the buttons tell no one; their tooltips show the new state all the same.
+    for (auto* button : {&grainMarksButton, &snapButton})
+        if (button->onStateChange != nullptr)
+            button->onStateChange();
 }
 
 bool TorvaneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
@@ -413,6 +451,8 @@ void TorvaneAudioProcessorEditor::placeChildren()
     windowShape.setBounds (layout::windowShape);
     freezeButton.setBounds (layout::freezeButton);
     timeButton.setBounds (layout::timeButton);
+    grainMarksButton.setBounds (layout::grainMarksButton);
+    snapButton.setBounds (layout::snapButton);
     presetBar.setBounds (layout::presetBar);
     historyLoadView.setBounds (layout::scrollingWaveform);
 }
@@ -421,8 +461,10 @@ void TorvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
 {
     if (source == &propertyTabs)
         showProperty (propertyTabs.getCurrentTabIndex());
-    else
+    else if (source == &modulationTabs)
         showModulation (modulationTabs.getCurrentTabIndex());
+    else
+        showLineViewSettings();
 }
 
 void TorvaneAudioProcessorEditor::showProperty (int tabIndex)

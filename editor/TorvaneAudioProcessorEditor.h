@@ -31,7 +31,8 @@ namespace torvane
 // tabs choose which line is shown, the modulation tabs which per-point amount the lines show and
 // edit, and the Time button whether the timeline reads in seconds or in bars and beats. Those
 // three choices are the window's own and start afresh with every window; everything else is
-// the processor's, reached through the parameter tree and the line models.
+// the processor's, reached through the parameter tree, the line models and the line-view
+// settings (the Grains and Snap buttons), which are saved with the project.
 //
 // The window can be resized from 640 x 480 to 1920 x 1440 at exactly 4:3. Every child lives in
 // one content component laid out in 640 x 480 units and scaled as a whole, so the children's
@@ -92,6 +93,8 @@ public:
     HistoryLoadView& getHistoryLoadView() noexcept { return historyLoadView; }
     LineAreaGuide& getLineGuide() noexcept { return lineGuide; }
     juce::TextButton& getTimeButton() noexcept { return timeButton; }
+    juce::TextButton& getGrainMarksButton() noexcept { return grainMarksButton; }
+    juce::TextButton& getSnapButton() noexcept { return snapButton; }
     const juce::Image& getBackgroundImage() const noexcept { return background.getSingleSize(); }
     EditHistory& getEditHistory() noexcept { return history; }
     const juce::Image& getDoubleSizeBackgroundImage() const noexcept { return background.getDoubleSize(); }
@@ -107,6 +110,7 @@ private:
     void showModulation (int tabIndex);
     void rebuildWindowShape();
     void switchTimeline();
+    void showLineViewSettings();
 
     void addControls();
     void addTabs();
@@ -149,7 +153,7 @@ private:
     LFOController lfoController1 {processor, 1};
     LFOController lfoController2 {processor, 2};
     WindowShape windowShape;
-    juce::TextButton freezeButton, timeButton;
+    juce::TextButton freezeButton, timeButton, grainMarksButton, snapButton;
     PresetBar presetBar {processor};
     HistoryLoadView historyLoadView {processor};
     std::unique_ptr<SliderAttachment> grainLengthAttachment, grainDensityAttachment, dryGainAttachment, wetGainAttachment;

@@ -17,18 +17,35 @@ namespace
     const juce::Identifier valueId {"value"};
     const juce::Identifier editorWidthId {"editorWidth"};
     const juce::Identifier editorHeightId {"editorHeight"};
+    const juce::Identifier showGrainMarksId {"showGrainMarks"};
+    const juce::Identifier snapToTicksId {"snapToTicks"};
 
     double finiteOr (const juce::var& value, double fallback) { return savedNumber (value).value_or (fallback); }
+
+    // A switch as saved: 1 or 0 (what this writes), or the words true and false; anything else
+    // is no answer.
+    bool switchOr (const juce::var& value, bool fallback)
+    {
+        const auto text = value.toString().trim();
+        if (text.equalsIgnoreCase ("true"))
+            return true;
+        if (text.equalsIgnoreCase ("false"))
+            return false;
+        const auto number = savedNumber (value);
+        return number == 1.0 ? true : number == 0.0 ? false : fallback;
+    }
 } // namespace
 
-juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize,
+juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, WindowState window,
                          const juce::ValueTree& history)
 {
     // Parameters in host order, so that the same settings always save the same bytes.
     juce::ValueTree state (parameters.state.getType());
     state.setProperty (versionId, currentVersion, nullptr);
-    state.setProperty (editorWidthId, editorSize.width(), nullptr);
-    state.setProperty (editorHeightId, editorSize.height(), nullptr);
+    state.setProperty (editorWidthId, window.size.width(), nullptr);
+    state.setProperty (editorHeightId, window.size.height(), nullptr);
+    state.setProperty (showGrainMarksId, window.lineView.showGrainMarks ? 1 : 0, nullptr);
+    state.setProperty (snapToTicksId, window.lineView.snapToTicks ? 1 : 0, nullptr);
     for (auto* parameter : parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
@@ -146,10 +163,13 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
         // One of the two alone still says a size: the other follows from the ratio.
         const double width = finiteOr (saved.getProperty (editorWidthId), std::nan (""));
         const double height = finiteOr (saved.getProperty (editorHeightId), std::nan (""));
-        restored.editorSize = std::isnan (height)  ? EditorSize::forWidth (width)
-                              : std::isnan (width) ? EditorSize::forHeight (height)
-                                                   : EditorSize::nearest (width, height);
+        restored.window.size = std::isnan (height)  ? EditorSize::forWidth (width)
+                               : std::isnan (width) ? EditorSize::forHeight (height)
+                                                    : EditorSize::nearest (width, height);
     }
+    const LineViewOptions lineViewDefaults;
+    restored.window.lineView = {switchOr (saved.getProperty (showGrainMarksId), lineViewDefaults.showGrainMarks),
+                                switchOr (saved.getProperty (snapToTicksId), lineViewDefaults.snapToTicks)};
 
     const auto savedLines = saved.getChildWithName (linesId);
     for (size_t i = 0; i < lines.size(); ++i)

@@ -3,6 +3,7 @@
 #include "modulation/ValueTreeControl.h"
 #include "processor/EditorSize.h"
 #include "processor/HistorySnapshot.h"
+#include "processor/LineViewSettings.h"
 #include "processor/StateReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,10 +13,10 @@
 
 namespace torvane
 {
-// The plug-in's saved state: the parameter values, the six lines and the editor window's size,
-// as one "savedParameters" tree written as XML in the host's project.
+// The plug-in's saved state: the parameter values, the six lines, the editor window's size and
+// how it shows the lines, as one "savedParameters" tree written as XML in the host's project.
 //
-//   <savedParameters version="1" editorWidth="640" editorHeight="480">
+//   <savedParameters version="1" editorWidth="640" editorHeight="480" showGrainMarks="1" snapToTicks="0">
 //     <PARAM id="dryGain" value="0"/> ...                        one per parameter
 //     <lines><position><point x=".." y=".." .../> ...</position> ... </lines>
 //     <history sampleRate=".." frames=".." planes=".." data=".."/>   only when saved frozen
@@ -26,6 +27,8 @@ namespace torvane
 // made finite and brought into its range, and every line into a shape the editor and the engine accept.
 // The window size came later as two optional attributes, which older builds ignore: a state without
 // them opens the window at its default size, and any other pair is brought to the nearest legal size.
+// So did the two line-view switches: missing, or anything but 0, 1, "true" or "false", they read as
+// their defaults (grain marks shown, no snapping).
 // The frozen history came later too (HistoryCodec.h), as an element older builds skip: a damaged
 // one is refused on its own, and the rest of the state is restored.
 namespace pluginState
@@ -35,7 +38,14 @@ namespace pluginState
     using Lines = std::array<ValueTreeControl*, 6>; // position, gain, pan, reverse, pitch, feedback
 
     // `history` is a frozen history's element (HistoryCodec.h), or an invalid tree for none.
-    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, EditorSize editorSize,
+    // How the window is: its size and how it shows the lines.
+    struct WindowState
+    {
+        EditorSize size;
+        LineViewOptions lineView;
+    };
+
+    juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const Lines& lines, WindowState window,
                              const juce::ValueTree& history = {});
 
     // A host's binary state: the framework's wrapping of the XML text (marker, length, text, a
@@ -50,7 +60,7 @@ namespace pluginState
     {
         juce::ValueTree parameters;           // "savedParameters" with one PARAM per parameter
         std::array<juce::ValueTree, 6> lines; // validated points; invalid trees for lines to reset
-        EditorSize editorSize;
+        WindowState window;
         std::optional<HistorySnapshot> history; // a frozen history that passed every check
     };
 

@@ -109,7 +109,7 @@ void TorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto history = granulator.frozenHistory();
     const auto packed = history.has_value() ? historyCodec::pack (*history) : historyCodec::Packed {};
-    auto state = pluginState::capture (parameters, granulator.lines(), getEditorSize(), packed.element);
+    auto state = pluginState::capture (parameters, granulator.lines(), {getEditorSize(), lineView.get()}, packed.element);
     state.setProperty (presetId, currentPreset.name(), nullptr);
     state.setProperty (presetEditedId, isPresetEdited(), nullptr);
     destData = pluginState::toBinary (state, packed.bytes);
@@ -135,7 +135,8 @@ juce::String TorvaneAudioProcessor::restoreState (const void* data, int sizeInBy
 
     // A restore is not an edit: the host asked for it and knows.
     const HostStateNotifier::ScopedRestore restoring (hostNotifier);
-    setEditorSize (restored->editorSize);
+    setEditorSize (restored->window.size);
+    lineView.set (restored->window.lineView);
     apply (*restored);
     // A preset file names itself; a saved project names the preset it came from.
     // (Only a name's worth of it: the text is not trusted.)

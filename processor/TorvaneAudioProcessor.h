@@ -6,6 +6,7 @@
 #include "processor/Granulator.h"
 #include "processor/HistoryFileLoader.h"
 #include "processor/HostStateNotifier.h"
+#include "processor/LineViewSettings.h"
 #include "processor/PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,6 +71,9 @@ public:
     EditorSize getEditorSize() const noexcept { return {editorSizeStep.load (std::memory_order_relaxed)}; }
     void setEditorSize (EditorSize size);
 
+    // How the window shows the lines (grain marks, snapping): saved with the state, like its size.
+    LineViewSettings& getLineViewSettings() noexcept { return lineView; }
+
     // Tells the host that the window changed the plug-in's state outside the parameters and the
     // lines (which it follows itself), so that the session is marked as modified. Message thread.
     void stateEditedInWindow() { hostNotifier.stateEdited(); }
@@ -98,6 +102,7 @@ private:
     EngineView engineView {granulator};
     HostStateNotifier hostNotifier {*this, granulator.lines()};
     std::atomic<int> editorSizeStep {EditorSize::defaultStep};
+    LineViewSettings lineView {hostNotifier};
     CurrentPreset currentPreset;
     std::atomic<int> pendingProgram {-1}; // a program a host chose off the message thread
     // Last, so that it stops before anything it delivers to goes.

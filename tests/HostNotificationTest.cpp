@@ -72,12 +72,21 @@ TEST_F (HostNotificationFixture, editsInTheWindowTellTheHostOncePerBurst)
 
     processor.stateEditedInWindow();
     EXPECT_EQ (heardAfterMessages(), 1);
+
+    // So are the line-view switches, each change once.
+    processor.getLineViewSettings().set ({false, false});
+    EXPECT_EQ (heardAfterMessages(), 1);
+    processor.getLineViewSettings().set ({false, false});
+    EXPECT_EQ (heardAfterMessages(), 0);
+    processor.getLineViewSettings().set ({false, true});
+    EXPECT_EQ (heardAfterMessages(), 1);
 }
 
 TEST_F (HostNotificationFixture, restoresAndOtherThreadsAreNotEdits)
 {
     ASSERT_TRUE (pitchLine().addPoint (1, 0.5f, 0.9f, 0, 0, 0, 0, false));
     processor.setEditorSize (EditorSize {EditorSize::defaultStep + 2});
+    processor.getLineViewSettings().set ({false, true});
     const auto edited = savedState();
     heardAfterMessages();
 

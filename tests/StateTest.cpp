@@ -309,6 +309,52 @@ TEST_F (StateFixture, theWindowSizeIsSavedAndAnySavedSizeComesBackLegal)
     }
 }
 
+TEST_F (StateFixture, theLineViewSwitchesAreSavedAndAnySavedValueReadsAsOneOrTheDefault)
+{
+    processor.getLineViewSettings().set ({false, true});
+    const auto saved = saveState (processor);
+    EXPECT_TRUE (xmlOf (saved).contains (R"(showGrainMarks="0")"));
+    EXPECT_TRUE (xmlOf (saved).contains (R"(snapToTicks="1")"));
+    TorvaneAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (reopened.getLineViewSettings().get(), (LineViewOptions {false, true}));
+
+    struct Case
+    {
+        const char* attributes;
+        bool showGrainMarks, snapToTicks;
+    };
+    const Case cases[] {
+        {"", true, false}, // saved before the switches existed
+        {R"(showGrainMarks="1" snapToTicks="0")", true, false},
+        {R"(showGrainMarks="0")", false, false},
+        {R"(snapToTicks="1")", true, true},
+        {R"(showGrainMarks=" FALSE " snapToTicks="true")", false, true},
+        {R"(showGrainMarks="0.0" snapToTicks="1.0")", false, true},
+        {R"(showGrainMarks="2" snapToTicks="-1")", true, false},
+        {R"(showGrainMarks="nan" snapToTicks="inf")", true, false},
+        {R"(showGrainMarks="" snapToTicks="yes")", true, false},
+        {R"(showGrainMarks="0.5" snapToTicks="1e999")", true, false},
+        {R"(showGrainMarks="0x0" snapToTicks="1 1")", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        reopened.getLineViewSettings().set ({! c.showGrainMarks, ! c.snapToTicks});
+        const auto data = binaryOf (juce::String ("<savedParameters version=\"1\" ") + c.attributes +
+                                    "><PARAM id=\"dryGain\" value=\"0.5\"/></savedParameters>");
+        reopened.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        EXPECT_EQ (reopened.getLineViewSettings().get(), (LineViewOptions {c.showGrainMarks, c.snapToTicks})) << c.attributes;
+    }
+
+    // A preset keeps the window's view, as it keeps its size.
+    processor.getLineViewSettings().set ({true, false});
+    const auto shown = saveState (processor);
+    reopened.getLineViewSettings().set ({false, true});
+    ASSERT_TRUE (
+        reopened.loadPreset (stateReader::fromBinary (shown.getData(), static_cast<int> (shown.getSize())).tree, "shown"));
+    EXPECT_EQ (reopened.getLineViewSettings().get(), (LineViewOptions {false, true}));
+}
+
 TEST_F (StateFixture, everySavedVersionStillLoads)
 {
     // One fixture per state format the plug-in has written.
@@ -325,8 +371,10 @@ TEST_F (StateFixture, everySavedVersionStillLoads)
         ASSERT_TRUE (file.loadFileAsData (data)) << name;
         TorvaneAudioProcessor fresh;
         fresh.setEditorSize (EditorSize::forWidth (1920.0));
+        fresh.getLineViewSettings().set ({false, true});
         fresh.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-        EXPECT_EQ (fresh.getEditorSize(), EditorSize {}) << name; // saved before the window had sizes: 640 x 480
+        EXPECT_EQ (fresh.getEditorSize(), EditorSize {}) << name;                  // saved before the window had sizes: 640 x 480
+        EXPECT_EQ (fresh.getLineViewSettings().get(), LineViewOptions {}) << name; // marks shown, no snapping
         auto* length = fresh.getValueTreeState().getParameter ("grainLength");
         EXPECT_NEAR (length->convertFrom0to1 (length->getValue()), 0.31f, 1e-6) << name;
         EXPECT_EQ (fresh.getGranulator().positionLine.tree.getNumChildren(), 4) << name;

@@ -12,6 +12,7 @@ using namespace torvane;
 using torvane::testing::EditorFixture;
 using torvane::testing::EditorMouse;
 using torvane::testing::HeadlessWindow;
+using torvane::testing::PeerInput;
 using torvane::testing::settle;
 
 namespace
@@ -52,9 +53,15 @@ TEST_F (EditorFixture, everyControlHasATooltipWithItsNameAndValue)
     EXPECT_TRUE (tooltipOf (window.getPropertyTabs().getTabButton (4)).contains ("top +12 st, bottom -12 st"));
     EXPECT_TRUE (tooltipOf (window.getModulationTabs().getTabButton (2)).contains ("Shift-drag"));
     for (int i = 0; i < TorvaneAudioProcessorEditor::numLines; ++i)
-        for (const char* gesture : {"Double-click", "Shift-drag", "Shift-double-click", "Ctrl", "Right-click", "Alt-drag"})
+        for (const char* gesture :
+             {"Double-click", "Shift-drag", "Shift-double-click", "Ctrl", "Right-click", "Alt-drag", "Snap", "Rest on a point"})
             EXPECT_TRUE (tooltipOf (&window.getLineControl (i)).contains (gesture)) << i << " " << gesture;
     EXPECT_TRUE (tooltipOf (&window.getLfoController (2).getWaveformSlider()).startsWith ("LFO 2 Waveform: Sine"));
+    EXPECT_TRUE (tooltipOf (&window.getGrainMarksButton()).startsWith ("Grain marks: On\n"));
+    EXPECT_TRUE (tooltipOf (&window.getSnapButton()).startsWith ("Snap: Off\n"));
+    EXPECT_TRUE (tooltipOf (&window.getSnapButton()).contains ("Alt-drag"));
+    window.getSnapButton().setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (tooltipOf (&window.getSnapButton()).startsWith ("Snap: On\n"));
 }
 
 TEST_F (EditorFixture, theLineAreaSaysWhatItsEndsMeanAndHowToSetAnEmptyAmount)
@@ -84,23 +91,6 @@ TEST_F (EditorFixture, theLineAreaSaysWhatItsEndsMeanAndHowToSetAnEmptyAmount)
     }
     EXPECT_EQ (guide.hint(), "");
 }
-
-// Mouse clicks and keys through the window's peer, as the windowing system delivers them.
-struct PeerInput
-{
-    juce::ComponentPeer& peer;
-    juce::int64 time = 1000;
-
-    void click (juce::Component& target, juce::Point<int> at)
-    {
-        const auto p = target.localPointToGlobal (at).toFloat();
-        time += 1000; // far apart: never a double-click
-        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys::leftButtonModifier, 0.0f,
-                               0.0f, time);
-        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {}, 0.0f, 0.0f, time + 50);
-    }
-    bool key (const juce::KeyPress& k) { return peer.handleKeyPress (k); }
-};
 
 TEST_F (EditorFixture, aClickLeavesNoControlWithHiddenFocusAndTabShowsWhereTheFocusIs)
 {
@@ -146,7 +136,9 @@ TEST_F (EditorFixture, aClickLeavesNoControlWithHiddenFocusAndTabShowsWhereTheFo
     auto position = [&] (juce::Component* c)
     { return static_cast<int> (std::find (order.begin(), order.end(), c) - order.begin()); };
     const int count = static_cast<int> (order.size());
-    EXPECT_LT (position (&freeze), position (&window.getTimeButton()));
+    EXPECT_LT (position (&freeze), position (&window.getGrainMarksButton()));
+    EXPECT_LT (position (&window.getGrainMarksButton()), position (&window.getSnapButton()));
+    EXPECT_LT (position (&window.getSnapButton()), position (&window.getTimeButton()));
     EXPECT_LT (position (&window.getTimeButton()), position (&window.getLfoController (1).getPhaseSlider()));
     EXPECT_LT (position (&window.getLfoController (1).getPhaseSlider()), position (&window.getGrainLengthSlider()));
     EXPECT_LT (position (&window.getGrainLengthSlider()), position (&window.getWetGainSlider()));

@@ -69,12 +69,13 @@ TEST_P (AtScale, placesEveryChildAsTheLayoutGivesAndScalesItInTheWindow)
 
     std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> table {
         {&window.getScrollingWaveform(), {35, 84, 588, 104}}, {&window.getPropertyTabs(), {35, 58, 570, 28}},
-        {&window.getModulationTabs(), {133, 193, 400, 24}},   {&window.getTimelineMarkers(), {41, 86, 576, 6}},
+        {&window.getModulationTabs(), {133, 193, 252, 24}},   {&window.getTimelineMarkers(), {41, 86, 576, 6}},
         {&window.getGrainLengthSlider(), {38, 366, 80, 98}},  {&window.getGrainDensitySlider(), {157, 366, 80, 98}},
         {&window.getWetGainSlider(), {525, 366, 80, 98}},     {&window.getDryGainSlider(), {403, 366, 80, 98}},
         {&window.getWindowBox(), {275, 445, 90, 18}},         {&window.getWindowShape(), {275, 375, 90, 60}},
         {&window.getFreezeButton(), {523, 52, 100, 34}},      {&window.getTimeButton(), {540, 195, 66, 22}},
-        {&window.getHistoryLoadView(), {35, 84, 588, 104}},
+        {&window.getHistoryLoadView(), {35, 84, 588, 104}},   {&window.getGrainMarksButton(), {390, 195, 52, 22}},
+        {&window.getSnapButton(), {496, 195, 40, 22}},
     };
     for (int i = 0; i < 6; ++i)
     {
@@ -94,13 +95,16 @@ TEST_P (AtScale, placesEveryChildAsTheLayoutGivesAndScalesItInTheWindow)
     EXPECT_LT (depth (window.getLineControl (5)), depth (window.getTimelineMarkers()));
     EXPECT_LT (depth (window.getTimelineMarkers()), depth (window.getTimeButton()));
     EXPECT_LT (depth (window.getLineControl (5)), depth (window.getHistoryLoadView())); // its drop highlight shows over the lines
-    // and the preset box, the line guide, the focus ring
-    EXPECT_EQ (content.getNumChildComponents(), 12 + 13 + 2 + 3);
+    // and the Grains and Snap buttons, the preset box, the line guide, the focus ring
+    EXPECT_EQ (content.getNumChildComponents(), 12 + 13 + 4 + 3);
 
     // A click lands on the control under it.
     window.setVisible (true);
-    const auto onScreen = window.getLocalArea (&window.getTimeButton(), window.getTimeButton().getLocalBounds()).getCentre();
-    EXPECT_EQ (window.getComponentAt (onScreen), &window.getTimeButton());
+    for (auto* button : {&window.getTimeButton(), &window.getGrainMarksButton(), &window.getSnapButton()})
+    {
+        const auto onScreen = window.getLocalArea (button, button->getLocalBounds()).getCentre();
+        EXPECT_EQ (window.getComponentAt (onScreen), button) << button->getName();
+    }
 }
 
 TEST_P (AtScale, drawsTheFrameAndTheControlsAtTheirScaledPlaces)

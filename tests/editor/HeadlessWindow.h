@@ -60,4 +60,28 @@ private:
 
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
 };
+
+// Mouse clicks and keys through the window's peer, as the windowing system delivers them.
+struct PeerInput
+{
+    juce::ComponentPeer& peer;
+    juce::int64 time = 1000;
+
+    void click (juce::Component& target, juce::Point<int> at)
+    {
+        const auto p = target.localPointToGlobal (at).toFloat();
+        time += 1000; // far apart: never a double-click
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                               0.0f, time);
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {}, 0.0f, 0.0f, time + 50);
+    }
+    // The mouse moving with no button down, as far as here.
+    void move (juce::Component& target, juce::Point<int> to)
+    {
+        time += 20;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, target.localPointToGlobal (to).toFloat(), {}, 0.0f,
+                               0.0f, time);
+    }
+    bool key (const juce::KeyPress& k) { return peer.handleKeyPress (k); }
+};
 } // namespace torvane::testing

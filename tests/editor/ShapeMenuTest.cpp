@@ -4,10 +4,10 @@
 #include "EditorMouse.h"
 #include "Pictures.h"
 #include "TestLines.h"
-#include "modulation/LineShapes.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "modulation/LineDefaults.h"
 #include "modulation/LineIds.h"
+#include "modulation/LineShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +98,17 @@ const juce::ValueTree gainDrawing =
 
 TEST_F (ShapeMenu, offersEveryToolAndPasteOnlyOnceALineIsCopied)
 {
-    const std::vector<Entry> expected {
-        {"Reset", true},   {"Copy", true},      {"Paste", false},   {"Flip horizontally", true}, {"Flip vertically", true},
-        {"Ramp up", true}, {"Ramp down", true}, {"Triangle", true}, {"Random steps", true}};
+    const std::vector<Entry> expected {{"Reset", true},
+                                       {"Copy", true},
+                                       {"Paste", false},
+                                       {"Flip horizontally", true},
+                                       {"Flip vertically", true},
+                                       {"Ramp up", true},
+                                       {"Ramp down", true},
+                                       {"Triangle", true},
+                                       {"Random steps", true},
+                                       {"Show grain marks", true},
+                                       {"Snap to ticks (Alt inverts)", true}};
     EXPECT_EQ (entriesOf (control (gainLine).createShapeMenu()), expected);
 
     const auto menu = control (gainLine).createShapeMenu();
@@ -223,4 +231,27 @@ TEST_F (ShapeMenu, aLineCopiedUnderOneTabIsPastedUnderAnotherAsCopied)
     EXPECT_TRUE (
         points (positionLine).isEquivalentTo (lineOf (lineIds::position, {{0, 0.75f, true, 0.4f}, {1, 0.75f, true, 0.4f}})))
         << points (positionLine).toXmlString();
+}
+
+TEST_F (ShapeMenu, theViewSwitchesAreTickedAndSwitchTheWindowsButtonsAndEveryLine)
+{
+    auto ticked = [&] (const juce::String& text)
+    {
+        const auto menu = control (pitchLine).createShapeMenu();
+        const auto* item = findItem (menu, text);
+        return item != nullptr && item->isTicked;
+    };
+    EXPECT_TRUE (ticked ("Show grain marks"));
+    EXPECT_FALSE (ticked ("Snap to ticks (Alt inverts)"));
+
+    pick (pitchLine, "Show grain marks");
+    pick (gainLine, "Snap to ticks (Alt inverts)");
+    EXPECT_EQ (processor.getLineViewSettings().get(), (LineViewOptions {false, true}));
+    EXPECT_FALSE (editor->getGrainMarksButton().getToggleState());
+    EXPECT_TRUE (editor->getSnapButton().getToggleState());
+    for (int i = 0; i < TorvaneAudioProcessorEditor::numLines; ++i)
+        EXPECT_FALSE (control (i).showsGrainMarks()) << i;
+    EXPECT_FALSE (ticked ("Show grain marks"));
+    EXPECT_TRUE (ticked ("Snap to ticks (Alt inverts)"));
+    EXPECT_FALSE (history().canUndo()) << "a view switch is no edit of the sound";
 }

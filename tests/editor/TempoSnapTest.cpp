@@ -1,6 +1,7 @@
-// Alt-dragging a point in beats mode snaps it to the ticks the timeline markers show: beats, or
-// bars when beats lie closer than 4 pixels, with the host's tempo and time signature taken from
-// the processor's last block.
+// Alt-dragging a point snaps it to the ticks the timeline markers show: 0.2 s or whole seconds in
+// seconds mode; in beats mode beats, or bars when beats lie closer than 4 pixels, with the host's
+// tempo and time signature taken from the processor's last block. With the window's Snap on, a
+// plain drag snaps and Alt moves the point freely.
 
 #include "EditorMouse.h"
 #include "TestLines.h"
@@ -87,12 +88,22 @@ TEST_F (TempoSnap, altSnapsToBeatsOrBarsByHowFarApartTheyAreDrawn)
         int width, dx, modifiers;
         float start, expected;
         bool showBeats = true;
+        bool snapOn = false;
     } cases[] = {
         // 60 bpm in 3/4: 10 beats over the timeline, 57.4 px apart; 0.5 - 40 / 574 = 0.4303.
         {"3/4, beats", 60, 3, 4, 584, -80, alt, 0.5f, 0.4f},
         {"3/4, no Alt", 60, 3, 4, 584, -80, 0, 0.5f, 0.5f - 40.0f / 574.0f},
-        {"3/4, seconds mode", 60, 3, 4, 584, -80, alt, 0.5f, 0.5f - 40.0f / 574.0f, false},
-        {"no beats in a bar: no grid", 60, 0, 4, 584, -80, alt, 0.5f, 0.5f - 40.0f / 574.0f},
+        // Seconds: ticks every 0.2 s, 11.5 px apart; 0.4303 is 4.30 s, nearest 4.4 s.
+        {"seconds mode", 60, 3, 4, 584, -80, alt, 0.5f, 0.44f, false},
+        {"seconds mode, no Alt", 60, 3, 4, 584, -80, 0, 0.5f, 0.5f - 40.0f / 574.0f, false},
+        {"no beats in a bar: the seconds the timeline shows", 60, 0, 4, 584, -80, alt, 0.5f, 0.44f},
+        // A drawing width of 60: 0.2 s ticks 1.2 px apart, seconds 6; 0.5 - 7 / 60 = 0.383 -> 4 s.
+        {"seconds mode, whole seconds", 60, 3, 4, 70, -14, alt, 0.5f, 0.4f, false},
+        // 20: seconds 2 px apart; 0.5 - 1.5 / 20 = 0.425 stays.
+        {"seconds closer than 4 px", 60, 3, 4, 30, -3, alt, 0.5f, 0.425f, false},
+        {"Snap on: a plain drag snaps", 60, 3, 4, 584, -80, 0, 0.5f, 0.44f, false, true},
+        {"Snap on: Alt moves freely", 60, 3, 4, 584, -80, alt, 0.5f, 0.5f - 40.0f / 574.0f, false, true},
+        {"Snap on in beats mode", 60, 3, 4, 584, -80, 0, 0.5f, 0.4f, true, true},
         // 50 bpm in 3/4: 8.33 beats, the last tick (8) at 0.96, short of the right end.
         {"3/4, fractional count", 50, 3, 4, 584, 80, alt, 0.9f, 0.96f},
         // 120 bpm in 7/8: 40 beats over the timeline, 14.35 px apart; 0.4303 x 40 = 17.2 beats.
@@ -108,6 +119,7 @@ TEST_F (TempoSnap, altSnapsToBeatsOrBarsByHowFarApartTheyAreDrawn)
     for (const auto& c : cases)
     {
         playAt (c.bpm, c.numerator, c.denominator);
+        processor.getLineViewSettings().set ({true, c.snapOn});
         open (c.width, {0.0f, c.start, 1.0f}, c.showBeats);
         drag (c.start, c.dx, c.modifiers);
         EXPECT_NEAR (x (1), c.expected, 1.0e-6f) << c.name;

@@ -99,7 +99,7 @@ namespace
 
         const auto labelFont = typeface (12.0f);
         drawText (g, "Mod Depth:", {38, 198, 92, 14}, juce::Justification::centredLeft, labelFont, palette::label);
-        drawText (g, "Timeline View:", {432, 198, 104, 14}, juce::Justification::centredLeft, labelFont, palette::label);
+        drawText (g, "Timeline:", layout::timelineLabel, juce::Justification::centredLeft, labelFont, palette::label);
     }
 
     // The five waveform symbols around an LFO's waveform knob, at the knob's five stops.
