@@ -26,6 +26,6 @@ void LineViewSettings::set (LineViewOptions options)
     if (juce::MessageManager::existsAndIsCurrentThread())
         sendSynchronousChangeMessage();
     else
-        sendChangeMessage();
+        triggerAsyncUpdate();
 }
 } // namespace torvane

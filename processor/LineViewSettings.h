@@ -26,17 +26,20 @@ struct LineViewOptions
 
 // The processor's copy of the options. A change from the window tells the host that the state
 // changed; one from a restore does not (HostStateNotifier decides). Either way the listeners, the
-// window's buttons and line editors, hear of it: at once on the message thread, on its next
-// turn from a host's restore on another thread. A state may be saved on any thread.
-class LineViewSettings : public juce::ChangeBroadcaster
+// window's buttons and line editors, hear of it on the message thread: at once when the change
+// was made there, on its next turn after a host's restore on another thread (which never
+// touches the list of listeners). A state may be saved on any thread.
+class LineViewSettings : public juce::ChangeBroadcaster, private juce::AsyncUpdater
 {
 public:
     explicit LineViewSettings (HostStateNotifier& notifier) noexcept : hostNotifier (notifier) {}
+    ~LineViewSettings() override { cancelPendingUpdate(); }
 
     LineViewOptions get() const noexcept;
     void set (LineViewOptions options);
 
 private:
+    void handleAsyncUpdate() override { sendSynchronousChangeMessage(); }
     static int toBits (LineViewOptions options) noexcept;
 
     HostStateNotifier& hostNotifier;

@@ -9,6 +9,8 @@
 #include "modulation/LineIds.h"
 #include "tests/editor/HeadlessWindow.h"
 
+#include <thread>
+
 using namespace torvane;
 using namespace torvane::testing;
 
@@ -160,4 +162,21 @@ TEST_F (LineViewSwitches, restingTheMouseOnAPointInTheWindowShowsItsLabel)
     EXPECT_TRUE (control.getHoverLabelText().startsWith ("0.00s, "));
     input.move (window.getFreezeButton(), {10, 10});
     EXPECT_EQ (control.getHoveredIndex(), -1);
+}
+
+TEST_F (LineViewSwitches, aRestoreOnTheHostsThreadReachesTheOpenWindowOnTheMessageThread)
+{
+    auto& window = open();
+    TorvaneAudioProcessor other;
+    other.getLineViewSettings().set ({false, true});
+    const auto saved = stateOf (other);
+
+    std::thread restore ([&] { processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize())); });
+    restore.join();
+    EXPECT_EQ (processor.getLineViewSettings().get(), (LineViewOptions {false, true}));
+    settle();
+    EXPECT_FALSE (window.getGrainMarksButton().getToggleState());
+    EXPECT_TRUE (window.getSnapButton().getToggleState());
+    EXPECT_FALSE (window.getLineControl (positionLine).showsGrainMarks());
+    EXPECT_EQ (ear.stateChanges, 0) << "a restore is no edit";
 }

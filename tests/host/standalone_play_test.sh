@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the built Standalone through a private JACK server on a virtual X display, as a user on
 # Linux does, and watches the grains move over the line: two screenshots of the line area a
-# moment apart must both show grain marks, in different places. Then draws a point with a
+# moment apart must both show grain marks, in different places. Resting the mouse on a point
+# shows its label, and the Grains button hides the marks. Then draws a point with a
 # double-click and takes it back with Ctrl+Z and again with Ctrl+Shift+Z, keys sent to the
 # window as a user types them; draws a ramp from the line's right-click menu and undoes it; and
 # in beats mode drags the point with Alt held onto a beat tick. The screenshots stay for people
@@ -53,6 +54,41 @@ echo "screenshots: $prefix-1.png and $prefix-2.png"
 echo "grain-mark pixels: $first then $second; pixels changed between the shots: $moved"
 [ "$first" -ge 20 ] && [ "$second" -ge 20 ] || fail "no grain marks drawn over the line"
 [ "${moved%%.*}" -ge 20 ] || fail "the grains did not move"
+
+# Resting the mouse on the position line's last point (x 1, y 0: the line area's bottom-right
+# corner, far from the grains) shows its time and value beside it, up and to the left; the label
+# goes when the mouse leaves.
+corner() { shoot "$work/window.png"; convert "$work/window.png" -crop "200x40+$((left + 420))+$((top + 150))" +repage "$1"; }
+xdotool mousemove 0 0 # off the editor: no tooltip
+corner "$work/corner.png"
+xdotool mousemove --window "$window" $((left + 37 + 579)) $((top + 86 + 94))
+wait_for 10 picture_until corner "$work/corner-hover.png" "$work/corner.png" -ge 150 || true
+cp "$work/window.png" "$prefix-hover.png"
+xdotool mousemove 0 0
+wait_for 10 picture_until corner "$work/corner-left.png" "$work/corner.png" -le 10 || true
+echo "pixels changed near the last point: by resting on it $(changed "$work/corner.png" "$work/corner-hover.png")," \
+  "left once the mouse moved on $(changed "$work/corner.png" "$work/corner-left.png") (screenshot: $prefix-hover.png)"
+[ "$(changed "$work/corner.png" "$work/corner-hover.png")" -ge 150 ] || fail "resting on a point showed no label"
+[ "$(changed "$work/corner.png" "$work/corner-left.png")" -le 10 ] || fail "the label stayed after the mouse left"
+
+# The Grains button hides the grain marks while the grains play on, and shows them again.
+# Without grains a few bright pixels remain: the point marks where the line meets them, the
+# line area's "often" and "never".
+grains_button() { xdotool mousemove --window "$window" $((left + 416)) $((top + 206)) click 1; }
+line_marks() { # SCREENSHOT: how many grain-mark pixels it shows
+  shoot "$1"
+  convert "$1" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line.png"
+  marks "$work/line.png"
+}
+marks_hidden() { hidden=$(line_marks "$prefix-hidden.png"); [ "$hidden" -le 60 ]; }
+marks_shown() { shown=$(line_marks "$work/shown-again.png"); [ "$shown" -ge $((hidden + 200)) ]; }
+grains_button
+wait_for 10 marks_hidden || true
+grains_button
+wait_for 10 marks_shown || true
+echo "grain-mark pixels: $hidden with Grains off (screenshot: $prefix-hidden.png), $shown with it on again"
+[ "$hidden" -le 60 ] || fail "Grains off still drew grain marks"
+[ "$shown" -ge $((hidden + 200)) ] || fail "Grains on again drew no grain marks"
 
 # On the Pan tab, far right of the grains (the position line keeps them near the newest input),
 # the pan line lies flat at the middle: a point drawn high there lifts it, and the keys take it
