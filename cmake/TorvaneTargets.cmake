@@ -39,36 +39,66 @@ juce_add_plugin(Torvane
   EDITOR_WANTS_KEYBOARD_FOCUS FALSE
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# The sound: the engine and the modulation models, built on JUCE's non-GUI modules only.
-# The host face (processor shell, parameters, texts, state) and the editor are the plug-in's
-# shared code below, which links the engine.
-set(torvane_shell_sources
-  ${PROJECT_SOURCE_DIR}/processor/TorvaneAudioProcessor.cpp
-  ${PROJECT_SOURCE_DIR}/processor/Parameters.cpp
-  ${PROJECT_SOURCE_DIR}/processor/ParameterText.cpp
-  ${PROJECT_SOURCE_DIR}/processor/ParameterSyntax.cpp
-  ${PROJECT_SOURCE_DIR}/processor/FactoryPresets.cpp
-  ${PROJECT_SOURCE_DIR}/processor/UserPresets.cpp
-  ${PROJECT_SOURCE_DIR}/processor/PresetFile.cpp
-  ${PROJECT_SOURCE_DIR}/processor/CurrentPreset.cpp
-  ${PROJECT_SOURCE_DIR}/processor/PluginState.cpp
-  ${PROJECT_SOURCE_DIR}/processor/StateReader.cpp
+# The project's code in layers (see TorvaneLayers.cmake), lowest first:
+#   Modulation  modulation/    lines, LFOs, laws, host position
+#   Engine      processor/     history, grains, feedback, output stage: every file there that
+#                              is not the view's or the shell's
+#   View        processor/     what the editor may see of the engine
+#   Shell       processor/     the host face: processor, parameters, texts, state, presets, files
+#   Looks       lookandfeel/   dial and tab drawing
+#   Editor      editor/        the window
+#   and the tools above them (tools/CMakeLists.txt, bench/).
+# A new .cpp or .h in processor/ is the engine's unless it is listed here.
+set(torvane_view_files processor/EngineView.cpp processor/EngineView.h)
+set(torvane_shell_files
+  processor/TorvaneAudioProcessor.cpp
+  processor/EditorSize.h
+  processor/Parameters.cpp
+  processor/ParameterText.cpp
+  processor/ParameterSyntax.cpp
+  processor/FactoryPresets.cpp
+  processor/UserPresets.cpp
+  processor/PresetFile.cpp
+  processor/CurrentPreset.cpp
+  processor/PluginState.cpp
+  processor/StateReader.cpp
   # Audio files read with every header checked (the renderer's inputs, files loaded into the history).
-  ${PROJECT_SOURCE_DIR}/processor/AudioFileReader.cpp
-  ${PROJECT_SOURCE_DIR}/processor/FlacFrames.cpp
-  ${PROJECT_SOURCE_DIR}/processor/PcmFileHeader.cpp
-  ${PROJECT_SOURCE_DIR}/processor/PcmFileReader.cpp
-  ${PROJECT_SOURCE_DIR}/processor/RegularFile.cpp
-  ${PROJECT_SOURCE_DIR}/processor/HistoryFile.cpp
-  ${PROJECT_SOURCE_DIR}/processor/HistoryFileLoader.cpp)
-file(GLOB torvane_engine_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/processor/*.cpp
-  ${PROJECT_SOURCE_DIR}/modulation/*.cpp)
-list(REMOVE_ITEM torvane_engine_sources ${torvane_shell_sources})
-file(GLOB_RECURSE torvane_editor_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/editor/*.cpp
-  ${PROJECT_SOURCE_DIR}/lookandfeel/*.cpp)
-set(torvane_sources ${torvane_shell_sources} ${torvane_editor_sources})
+  processor/AudioFileReader.cpp
+  processor/FlacFrames.cpp
+  processor/PcmFileHeader.cpp
+  processor/PcmFileReader.cpp
+  processor/RegularFile.cpp
+  processor/HistoryFile.cpp
+  processor/HistoryFileLoader.cpp)
+
+# Each listed .cpp brings its .h along.
+function(torvane_with_headers out)
+  set(files)
+  foreach(file IN LISTS ARGN)
+    list(APPEND files ${PROJECT_SOURCE_DIR}/${file})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
+    if(NOT header STREQUAL file AND EXISTS ${PROJECT_SOURCE_DIR}/${header})
+      list(APPEND files ${PROJECT_SOURCE_DIR}/${header})
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+torvane_with_headers(torvane_view_files ${torvane_view_files})
+torvane_with_headers(torvane_shell_files ${torvane_shell_files})
+
+file(GLOB torvane_modulation_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/modulation/*.cpp ${PROJECT_SOURCE_DIR}/modulation/*.h)
+file(GLOB torvane_engine_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*.cpp ${PROJECT_SOURCE_DIR}/processor/*.h)
+list(REMOVE_ITEM torvane_engine_files ${torvane_view_files} ${torvane_shell_files})
+file(GLOB_RECURSE torvane_looks_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lookandfeel/*.cpp ${PROJECT_SOURCE_DIR}/lookandfeel/*.h)
+file(GLOB_RECURSE torvane_editor_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/editor/*.cpp ${PROJECT_SOURCE_DIR}/editor/*.h)
+
+include(${CMAKE_CURRENT_LIST_DIR}/TorvaneLayers.cmake)
+torvane_layer(Modulation SOUND FILES ${torvane_modulation_files})
+torvane_layer(Engine SOUND FILES ${torvane_engine_files} USES Modulation)
+torvane_layer(View SOUND FILES ${torvane_view_files} USES Engine Modulation)
+torvane_layer(Shell FILES ${torvane_shell_files} USES Engine View Modulation)
+torvane_layer(Looks FILES ${torvane_looks_files})
+torvane_layer(Editor FILES ${torvane_editor_files} USES Shell View Modulation Looks)
 
 set(torvane_juce_definitions
   JUCE_WEB_BROWSER=0
@@ -93,34 +123,59 @@ target_include_directories(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane
 target_compile_definitions(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane_juce_base,COMPILE_DEFINITIONS>)
 set_target_properties(torvane_juce_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
-# The engine's own code, compiled once: its objects go into the plug-in's shared code and, with
-# the modules above, into the engine library that the engine tests and benchmarks link.
-# It sees the modules' headers and settings without waiting for their compiled library, which
-# a plug-in build never needs.
-add_library(torvane_engine_objects OBJECT ${torvane_engine_sources})
-target_include_directories(torvane_engine_objects PRIVATE
-  ${PROJECT_SOURCE_DIR} $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(torvane_engine_objects PRIVATE
-  $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_COMPILE_DEFINITIONS>)
-target_compile_options(torvane_engine_objects PRIVATE
-  $<TARGET_PROPERTY:juce::juce_recommended_config_flags,INTERFACE_COMPILE_OPTIONS>)
-target_compile_options(torvane_engine_objects PRIVATE ${torvane_warning_flags})
-set_target_properties(torvane_engine_objects PROPERTIES
-  POSITION_INDEPENDENT_CODE ON
-  VISIBILITY_INLINES_HIDDEN ON
-  CXX_VISIBILITY_PRESET hidden)
+# The code of one layer, compiled once into objects against the layer's include tree. The objects
+# go into the plug-in's shared code; the sound's (modulation, engine, view) also into the
+# library the engine's tests link.
+function(torvane_layer_code target layer)
+  set(sources ${ARGN})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  add_library(${target} OBJECT ${sources})
+  torvane_compile_as(${target} ${layer})
+endfunction()
 
-add_library(torvane_engine STATIC $<TARGET_OBJECTS:torvane_engine_objects>)
-target_include_directories(torvane_engine PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(torvane_engine PUBLIC torvane_juce_base)
+# The compiler settings of a layer's code, for any target that compiles as that layer's would: the
+# sound sees the framework's non-GUI modules, the others what the plug-in's shared code sees.
+function(torvane_compile_as target layer)
+  torvane_sees(${target} ${layer})
+  get_property(sound GLOBAL PROPERTY torvane_layer_${layer}_sound)
+  if(sound)
+    set(framework_includes $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_INCLUDE_DIRECTORIES>)
+    set(framework_definitions $<TARGET_PROPERTY:torvane_juce_base,INTERFACE_COMPILE_DEFINITIONS>)
+  else()
+    set(framework_includes $<TARGET_PROPERTY:Torvane,INCLUDE_DIRECTORIES>)
+    set(framework_definitions $<TARGET_PROPERTY:Torvane,COMPILE_DEFINITIONS>)
+  endif()
+  target_include_directories(${target} PRIVATE ${framework_includes})
+  target_compile_definitions(${target} PRIVATE ${framework_definitions})
+  target_compile_options(${target} PRIVATE
+    $<TARGET_PROPERTY:juce::juce_recommended_config_flags,INTERFACE_COMPILE_OPTIONS> ${torvane_warning_flags})
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    VISIBILITY_INLINES_HIDDEN ON
+    CXX_VISIBILITY_PRESET hidden)
+endfunction()
 
-target_sources(Torvane PRIVATE ${torvane_sources} $<TARGET_OBJECTS:torvane_engine_objects>)
+torvane_layer_code(torvane_modulation Modulation ${torvane_modulation_files})
+torvane_layer_code(torvane_engine Engine ${torvane_engine_files})
+torvane_layer_code(torvane_view View ${torvane_view_files})
+torvane_layer_code(torvane_shell Shell ${torvane_shell_files})
+torvane_layer_code(torvane_looks Looks ${torvane_looks_files})
+torvane_layer_code(torvane_editor Editor ${torvane_editor_files})
+set(torvane_sound_objects $<TARGET_OBJECTS:torvane_modulation> $<TARGET_OBJECTS:torvane_engine> $<TARGET_OBJECTS:torvane_view>)
+
+# The sound on its own, for the engine's tests: no GUI module, no plug-in code.
+add_library(torvane_sound STATIC ${torvane_sound_objects})
+target_link_libraries(torvane_sound PUBLIC torvane_juce_base)
+
+target_sources(Torvane PRIVATE ${torvane_sound_objects} $<TARGET_OBJECTS:torvane_shell>
+                               $<TARGET_OBJECTS:torvane_looks> $<TARGET_OBJECTS:torvane_editor>)
 
 file(GLOB torvane_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.png)
 if(torvane_resources)
   juce_add_binary_data(TorvaneResources SOURCES ${torvane_resources})
   set_target_properties(TorvaneResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(Torvane PRIVATE TorvaneResources)
+  target_link_libraries(torvane_editor PRIVATE TorvaneResources)
 endif()
 
 # The factory presets: state files as the renderer's --save-state writes them, compiled in.
@@ -131,8 +186,7 @@ add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TorvanePre
                    APPEND DEPENDS ${torvane_presets})
 set_target_properties(TorvanePresets PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Torvane PRIVATE TorvanePresets)
-
-target_include_directories(Torvane PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(torvane_shell PRIVATE TorvanePresets)
 
 # Debian's framework defaults the LV2 URI to the bare product name: define it here.
 target_compile_definitions(Torvane PUBLIC
@@ -176,19 +230,24 @@ endif()
 find_package(EXPAT REQUIRED)
 target_link_libraries(Torvane PUBLIC EXPAT::EXPAT)
 
-set_source_files_properties(${torvane_sources} PROPERTIES COMPILE_OPTIONS "${torvane_warning_flags}")
-
-# Tests, benchmarks and tools link the shared code and see what its sources see, without
-# compiling the framework again.
+# Tests see the whole project from its root. They link the shared code and see what its sources
+# see, without compiling the framework again.
 function(torvane_link_shared_code target)
   target_link_libraries(${target} PRIVATE Torvane)
-  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Torvane,INCLUDE_DIRECTORIES>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} $<TARGET_PROPERTY:Torvane,INCLUDE_DIRECTORIES>)
   target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Torvane,COMPILE_DEFINITIONS>)
   target_compile_options(${target} PRIVATE ${torvane_warning_flags})
 endfunction()
 
-# The engine's tests and benchmarks: the engine library alone, no GUI module, no plug-in code.
+# A tool or the benchmarks: a layer of its own above the plug-in's, linking the shared code.
+function(torvane_link_tool target layer)
+  target_link_libraries(${target} PRIVATE Torvane)
+  torvane_compile_as(${target} ${layer})
+endfunction()
+
+# The engine's tests: the sound library alone, no GUI module, no plug-in code.
 function(torvane_link_engine target)
-  target_link_libraries(${target} PRIVATE torvane_engine)
+  target_link_libraries(${target} PRIVATE torvane_sound)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${torvane_warning_flags})
 endfunction()
