@@ -69,7 +69,10 @@ set(torvane_shell_files
   processor/PcmFileReader.cpp
   processor/RegularFile.cpp
   processor/HistoryFile.cpp
-  processor/HistoryFileLoader.cpp)
+  processor/HistoryFileLoader.cpp
+  # What the host hears of, and the window's switches kept with the state.
+  processor/HostStateNotifier.cpp
+  processor/LineViewSettings.cpp)
 
 # Each listed .cpp brings its .h along.
 function(torvane_with_headers out)
