@@ -73,7 +73,7 @@ bool HistoryLoadView::drop (const juce::StringArray& files, juce::Point<int> poi
     if (! getLocalBounds().contains (point) || file.isEmpty())
         return false;
     processor.loadAudioFile (juce::File (file));
-    timerCallback(); // "Loading ..." at once
+    followStatus(); // "Loading ..." at once
     return true;
 }
 
@@ -94,12 +94,12 @@ void HistoryLoadView::chooseFile()
                               if (file != juce::File())
                               {
                                   processor.loadAudioFile (file);
-                                  timerCallback();
+                                  followStatus();
                               }
                           });
 }
 
-void HistoryLoadView::timerCallback()
+void HistoryLoadView::followStatus()
 {
     const auto& status = processor.getHistoryFileLoader().status();
     if (status.number != statusShown)
@@ -187,7 +187,6 @@ void HistoryLoadView::paint (juce::Graphics& g)
     if (opacity <= 0.0f)
         return;
     const auto box = getBannerBounds();
-    g.setOpacity (opacity);
     g.setColour ((bannerIsError ? errorColour.darker (0.6f) : juce::Colour (0xff1d2226)).withMultipliedAlpha (0.94f * opacity));
     g.fillRoundedRectangle (box.toFloat(), 4.0f);
     g.setColour ((bannerIsError ? errorColour : accent).withMultipliedAlpha (opacity));

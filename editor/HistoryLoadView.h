@@ -49,10 +49,10 @@ public:
     bool hitTest (int x, int y) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    // Reads the loader's status and fades the banner; public so that tests can step it.
-    void timerCallback() override;
-
 private:
+    // Reads the loader's status and fades the banner.
+    void followStatus();
+    void timerCallback() override { followStatus(); }
     void followShowing();
     void showStatus (const HistoryFileLoader::Status& status);
     float bannerOpacity() const;
