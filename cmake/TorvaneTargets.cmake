@@ -115,16 +115,22 @@ set(torvane_juce_definitions
 set(torvane_warning_flags -Wall -Wextra -Wshadow -Wnon-virtual-dtor
                           -Wunused -Woverloaded-virtual -Werror)
 
-# JUCE's core, events, data structures and audio basics, compiled on their own for the engine's
-# tests and benchmarks (the plug-in's shared code compiles every module it needs itself).
-add_library(torvane_juce_base STATIC)
-target_link_libraries(torvane_juce_base
-  PRIVATE juce::juce_audio_basics juce::juce_data_structures
-  PUBLIC juce::juce_recommended_config_flags)
+include(${CMAKE_CURRENT_LIST_DIR}/TorvaneFramework.cmake)
+# The non-GUI modules: all the sound needs, and all the engine's tests link.
+torvane_framework(torvane_juce_base MODULES juce_core juce_events juce_data_structures juce_audio_basics)
 target_compile_definitions(torvane_juce_base PUBLIC ${torvane_juce_definitions})
-target_include_directories(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane_juce_base,INCLUDE_DIRECTORIES>)
-target_compile_definitions(torvane_juce_base INTERFACE $<TARGET_PROPERTY:torvane_juce_base,COMPILE_DEFINITIONS>)
-set_target_properties(torvane_juce_base PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The GUI and the plug-in's audio modules, compiled with the plug-in's settings (its name and
+# formats, JACK), as the plug-in's shared code would compile them.
+torvane_framework(torvane_juce_gui MODULES juce_graphics juce_gui_basics juce_gui_extra USES torvane_juce_base)
+torvane_framework(torvane_juce_audio USES torvane_juce_gui
+  MODULES juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils juce_dsp)
+foreach(framework torvane_juce_gui torvane_juce_audio)
+  target_compile_definitions(${framework} PRIVATE $<TARGET_PROPERTY:Torvane,COMPILE_DEFINITIONS>)
+endforeach()
+# Debian's framework reads PNG and JPEG images with the system's libraries.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+  target_link_libraries(torvane_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 # The code of one layer, compiled once into objects against the layer's include tree. The objects
 # go into the plug-in's shared code; the sound's (modulation, engine, view) also into the
@@ -200,21 +206,13 @@ target_compile_definitions(Torvane PUBLIC
 # loads the JACK library when it runs, so nothing links against it.
 target_compile_definitions(Torvane PRIVATE JUCE_JACK=1)
 
-target_link_libraries(Torvane
-  PRIVATE
-    juce::juce_audio_utils
-    juce::juce_audio_processors
-    juce::juce_audio_formats
-    juce::juce_dsp
-    juce::juce_gui_basics
-  PUBLIC
-    juce::juce_recommended_config_flags)
+target_link_libraries(Torvane PRIVATE torvane_juce_audio PUBLIC juce::juce_recommended_config_flags)
 
 # Debian strips the codec sources that JUCE bundles: link the system's.
 if(UNIX AND NOT APPLE)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(TORVANE_CODECS REQUIRED IMPORTED_TARGET zlib flac vorbis vorbisenc vorbisfile ogg)
-  target_link_libraries(Torvane PUBLIC PkgConfig::TORVANE_CODECS)
+  target_link_libraries(torvane_juce_audio PUBLIC PkgConfig::TORVANE_CODECS)
 endif()
 
 # The Standalone is our own application around the framework's standalone window
