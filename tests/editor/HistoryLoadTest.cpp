@@ -30,6 +30,17 @@ bool waitForLoad (const TorvaneAudioProcessor& processor)
     return ! processor.getHistoryFileLoader().isLoading();
 }
 
+// The view reads the loader's status from its timer, which a loaded machine may run late: wait
+// until the window has caught up with the end of the load as well.
+bool waitForLoad (const TorvaneAudioProcessor& processor, const HistoryLoadView& view)
+{
+    if (! waitForLoad (processor))
+        return false;
+    for (int i = 0; i < 250 && view.getBannerText().startsWith ("Loading "); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return ! view.getBannerText().startsWith ("Loading ");
+}
+
 // A 32-bit float WAV, so that its samples arrive exactly.
 juce::AudioBuffer<float> writeWav (const juce::File& file, int channels, int frames, double sampleRate,
                                    const std::function<float (int channel, int frame)>& sample)
@@ -161,7 +172,7 @@ TEST_F (HistoryLoad, aFileDroppedOnTheLineAreaBecomesTheHistoryAndShowsWhole)
     const auto loadsBefore = processor.getEngineView().historyLoads();
     EXPECT_TRUE (screen.dropAt (files, {300, 100}));
     EXPECT_FALSE (window.getHistoryLoadView().isHighlighted());
-    ASSERT_TRUE (waitForLoad (processor));
+    ASSERT_TRUE (waitForLoad (processor, window.getHistoryLoadView()));
     EXPECT_EQ (processor.getEngineView().historyLoads(), loadsBefore + 1);
     EXPECT_TRUE (frozen());
     EXPECT_EQ (window.getHistoryLoadView().getBannerText(), "Loaded halves.wav (10 s): Freeze is on");
@@ -256,7 +267,7 @@ TEST_F (HistoryLoad, aFileThatCannotBeUsedIsRefusedInTheWindowWithTheReason)
     {
         SCOPED_TRACE (c.kind);
         EXPECT_TRUE (screen.dropAt ({c.file.getFullPathName()}, {300, 120}));
-        ASSERT_TRUE (waitForLoad (processor));
+        ASSERT_TRUE (waitForLoad (processor, view));
         const auto banner = view.getBannerText();
         EXPECT_TRUE (banner.startsWith ("Cannot load " + c.file.getFileName() + ": " + c.reason)) << banner;
         EXPECT_EQ (processor.getHistoryFileLoader().status().state, HistoryFileLoader::State::refused);
@@ -318,7 +329,7 @@ TEST_F (HistoryLoad, aLoadedFileIsSavedWithTheProject)
     auto& window = open();
     OnScreen screen (window, 1.0f);
     screen.dropAt ({file.getFullPathName()}, {100, 150});
-    ASSERT_TRUE (waitForLoad (processor));
+    ASSERT_TRUE (waitForLoad (processor, window.getHistoryLoadView()));
     EXPECT_EQ (window.getHistoryLoadView().getBannerText(), "Loaded mono.wav (3.0 s): Freeze is on");
     const auto loaded = playedHistory();
     ASSERT_EQ (loaded, historyFromAudio (audio, rate).frames);
@@ -372,7 +383,7 @@ TEST_F (HistoryLoad, aHugeFileLoadsOnlyItsFirstTenSeconds)
     auto& window = open();
     OnScreen screen (window, 1.0f);
     screen.dropAt ({file.getFullPathName()}, {300, 150});
-    ASSERT_TRUE (waitForLoad (processor));
+    ASSERT_TRUE (waitForLoad (processor, window.getHistoryLoadView()));
     EXPECT_EQ (window.getHistoryLoadView().getBannerText(), "Loaded huge.wav (the first 10 s of 31250 s): Freeze is on");
     const auto history = playedHistory();
     ASSERT_EQ (history.size(), size_t (2 * 480000));
