@@ -1,4 +1,4 @@
-#include "processor/GrainDisplay.h"
+#include "processor/engine/GrainDisplay.h"
 
 #include <benchmark/benchmark.h>
 

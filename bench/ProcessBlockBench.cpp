@@ -1,5 +1,5 @@
 #include "EngineBench.h"
-#include "processor/GrainRenderer.h"
+#include "processor/engine/GrainRenderer.h"
 
 #include <benchmark/benchmark.h>
 

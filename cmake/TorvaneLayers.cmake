@@ -1,11 +1,14 @@
 # The walls between the project's layers, kept by the compiler.
 #
-# The code includes its headers by their path from the project root ("processor/Granulator.h").
-# A layer's code does not compile against the root but against an include tree made here for
-# that layer: links to its own headers and to those of the layers it uses, and no others, so an
-# include that runs up, sideways or past the layer it should go through finds no file. The folders
-# stay as they are: processor/ holds the engine, the view and the shell side by side, told apart
-# by the layers' file lists. Tests compile against the root and see everything.
+# Each layer is a folder: its files are those of the folder and the folders below it, less those
+# of the layers in folders below it, so a new file's layer is its folder. The code includes its
+# headers by their path from the project root ("processor/engine/Granulator.h"). A layer's code
+# does not compile against the root but against an include tree made here for that layer: links
+# to its own headers and to those of the layers it uses, and no others, so an include that runs
+# up, sideways or past the layer it should go through finds no file. A quoted include is looked
+# for first beside the file that includes it; as a layer's folder holds only its own files, an
+# include written that way finds no other layer's header either. Tests compile against the root
+# and see everything.
 #
 # A header that a layer may include includes headers of its own layer's uses in turn. The
 # compiler looks for a quoted include first in the folder of the file that includes it, as that
@@ -13,23 +16,57 @@
 # top folder of the project leading into the tree of the layers whose headers lie in that folder.
 # Their includes resolve there as in their own layer, and the layer above sees none of it.
 
-# torvane_layer(<name> [SOUND] FILES <file>... [USES <lower layer>...])
-# Declares a layer, lowest first, and makes its include tree in the build folder from the headers
-# among its files. SOUND: the layer's code sees the framework's non-GUI modules only.
+# torvane_layer(<name> [SOUND] FOLDER <folder> [ALSO <file>...] [USES <lower layer>...])
+# Declares a layer, lowest first, with its folder (from the project root), and makes its include
+# tree in the build folder from the headers among its files. A layer in a folder below another's
+# is declared before it. SOUND: the layer's code sees the framework's non-GUI modules only. ALSO:
+# files from elsewhere that the layer's code includes as its own.
 function(torvane_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "SOUND" "" "FILES;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SOUND" "FOLDER" "ALSO;USES")
   foreach(lower IN LISTS arg_USES)
     get_property(declared GLOBAL PROPERTY torvane_layer_${lower}_declared)
     if(NOT declared)
       message(FATAL_ERROR "layer ${name} uses ${lower}, which is not declared below it")
     endif()
   endforeach()
-  list(FILTER arg_FILES INCLUDE REGEX "\\.h$")
+  set(folder ${PROJECT_SOURCE_DIR}/${arg_FOLDER})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  get_property(taken GLOBAL PROPERTY torvane_layer_folders)
+  foreach(other IN LISTS taken)
+    string(FIND "${folder}/" "${other}/" inside)
+    if(inside EQUAL 0)
+      message(FATAL_ERROR "layer ${name} lies in the folder of a layer declared before it: declare it first")
+    endif()
+    string(FIND "${other}/" "${folder}/" below)
+    if(below EQUAL 0)
+      set(outside)
+      foreach(file IN LISTS files)
+        string(FIND "${file}" "${other}/" in_other)
+        if(NOT in_other EQUAL 0)
+          list(APPEND outside ${file})
+        endif()
+      endforeach()
+      set(files ${outside})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY torvane_layer_folders ${folder})
+  list(APPEND files ${arg_ALSO})
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(FILTER files INCLUDE REGEX "\\.h$")
   set_property(GLOBAL PROPERTY torvane_layer_${name}_declared TRUE)
+  set_property(GLOBAL PROPERTY torvane_layer_${name}_folder ${folder})
   set_property(GLOBAL PROPERTY torvane_layer_${name}_sound ${arg_SOUND})
-  set_property(GLOBAL PROPERTY torvane_layer_${name}_headers ${arg_FILES})
+  set_property(GLOBAL PROPERTY torvane_layer_${name}_sources ${sources})
+  set_property(GLOBAL PROPERTY torvane_layer_${name}_headers ${files})
   set_property(GLOBAL PROPERTY torvane_layer_${name}_uses ${arg_USES})
   torvane_make_tree(${name})
+endfunction()
+
+# The layer's .cpp files, in <out>.
+function(torvane_layer_sources out layer)
+  get_property(sources GLOBAL PROPERTY torvane_layer_${layer}_sources)
+  set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
 # The target's own code sees the layer's include tree.

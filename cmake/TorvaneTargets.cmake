@@ -39,69 +39,22 @@ juce_add_plugin(Torvane
   EDITOR_WANTS_KEYBOARD_FOCUS FALSE
   COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# The project's code in layers (see TorvaneLayers.cmake), lowest first:
-#   Modulation  modulation/    lines, LFOs, laws, host position
-#   Engine      processor/     history, grains, feedback, output stage: every file there that
-#                              is not the view's or the shell's
-#   View        processor/     what the editor may see of the engine
-#   Shell       processor/     the host face: processor, parameters, texts, state, presets, files
-#   Looks       lookandfeel/   dial and tab drawing
-#   Editor      editor/        the window
+# The project's code in layers, one folder each (see TorvaneLayers.cmake), lowest first:
+#   Modulation  modulation/        lines, LFOs, laws, host position
+#   Engine      processor/engine/  history, grains, feedback, output stage, grain display
+#   View        processor/view/    what the editor may see of the engine
+#   Shell       processor/         the host face: processor, parameters, texts, state, presets,
+#                                  files, the window's size
+#   Looks       lookandfeel/       dial and tab drawing
+#   Editor      editor/            the window
 #   and the tools above them (tools/CMakeLists.txt, bench/).
-# A new .cpp or .h in processor/ is the engine's unless it is listed here.
-set(torvane_view_files processor/EngineView.cpp processor/EngineView.h)
-set(torvane_shell_files
-  processor/TorvaneAudioProcessor.cpp
-  processor/EditorSize.h
-  processor/Parameters.cpp
-  processor/ParameterText.cpp
-  processor/ParameterSyntax.cpp
-  processor/FactoryPresets.cpp
-  processor/UserPresets.cpp
-  processor/PresetFile.cpp
-  processor/CurrentPreset.cpp
-  processor/PluginState.cpp
-  processor/StateReader.cpp
-  # Audio files read with every header checked (the renderer's inputs, files loaded into the history).
-  processor/AudioFileReader.cpp
-  processor/FlacFrames.cpp
-  processor/PcmFileHeader.cpp
-  processor/PcmFileReader.cpp
-  processor/RegularFile.cpp
-  processor/HistoryFile.cpp
-  processor/HistoryFileLoader.cpp
-  # What the host hears of, and the window's switches kept with the state.
-  processor/HostStateNotifier.cpp
-  processor/LineViewSettings.cpp)
-
-# Each listed .cpp brings its .h along.
-function(torvane_with_headers out)
-  set(files)
-  foreach(file IN LISTS ARGN)
-    list(APPEND files ${PROJECT_SOURCE_DIR}/${file})
-    string(REGEX REPLACE "\\.cpp$" ".h" header ${file})
-    if(NOT header STREQUAL file AND EXISTS ${PROJECT_SOURCE_DIR}/${header})
-      list(APPEND files ${PROJECT_SOURCE_DIR}/${header})
-    endif()
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-torvane_with_headers(torvane_view_files ${torvane_view_files})
-torvane_with_headers(torvane_shell_files ${torvane_shell_files})
-
-file(GLOB torvane_modulation_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/modulation/*.cpp ${PROJECT_SOURCE_DIR}/modulation/*.h)
-file(GLOB torvane_engine_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*.cpp ${PROJECT_SOURCE_DIR}/processor/*.h)
-list(REMOVE_ITEM torvane_engine_files ${torvane_view_files} ${torvane_shell_files})
-file(GLOB_RECURSE torvane_looks_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lookandfeel/*.cpp ${PROJECT_SOURCE_DIR}/lookandfeel/*.h)
-file(GLOB_RECURSE torvane_editor_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/editor/*.cpp ${PROJECT_SOURCE_DIR}/editor/*.h)
-
 include(${CMAKE_CURRENT_LIST_DIR}/TorvaneLayers.cmake)
-torvane_layer(Modulation SOUND FILES ${torvane_modulation_files})
-torvane_layer(Engine SOUND FILES ${torvane_engine_files} USES Modulation)
-torvane_layer(View SOUND FILES ${torvane_view_files} USES Engine Modulation)
-torvane_layer(Shell FILES ${torvane_shell_files} USES Engine View Modulation)
-torvane_layer(Looks FILES ${torvane_looks_files})
-torvane_layer(Editor FILES ${torvane_editor_files} USES Shell View Modulation Looks)
+torvane_layer(Modulation SOUND FOLDER modulation)
+torvane_layer(Engine SOUND FOLDER processor/engine USES Modulation)
+torvane_layer(View SOUND FOLDER processor/view USES Engine Modulation)
+torvane_layer(Shell FOLDER processor USES Engine View Modulation)
+torvane_layer(Looks FOLDER lookandfeel)
+torvane_layer(Editor FOLDER editor USES Shell View Modulation Looks)
 
 set(torvane_juce_definitions
   JUCE_WEB_BROWSER=0
@@ -136,8 +89,7 @@ endif()
 # go into the plug-in's shared code; the sound's (modulation, engine, view) also into the
 # library the engine's tests link.
 function(torvane_layer_code target layer)
-  set(sources ${ARGN})
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  torvane_layer_sources(sources ${layer})
   add_library(${target} OBJECT ${sources})
   torvane_compile_as(${target} ${layer})
 endfunction()
@@ -164,12 +116,12 @@ function(torvane_compile_as target layer)
     CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-torvane_layer_code(torvane_modulation Modulation ${torvane_modulation_files})
-torvane_layer_code(torvane_engine Engine ${torvane_engine_files})
-torvane_layer_code(torvane_view View ${torvane_view_files})
-torvane_layer_code(torvane_shell Shell ${torvane_shell_files})
-torvane_layer_code(torvane_looks Looks ${torvane_looks_files})
-torvane_layer_code(torvane_editor Editor ${torvane_editor_files})
+torvane_layer_code(torvane_modulation Modulation)
+torvane_layer_code(torvane_engine Engine)
+torvane_layer_code(torvane_view View)
+torvane_layer_code(torvane_shell Shell)
+torvane_layer_code(torvane_looks Looks)
+torvane_layer_code(torvane_editor Editor)
 set(torvane_sound_objects $<TARGET_OBJECTS:torvane_modulation> $<TARGET_OBJECTS:torvane_engine> $<TARGET_OBJECTS:torvane_view>)
 
 # The sound on its own, for the engine's tests: no GUI module, no plug-in code.

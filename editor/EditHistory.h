@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EngineView.h"
+#include "processor/view/EngineView.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

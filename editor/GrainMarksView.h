@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EngineView.h"
+#include "processor/view/EngineView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "modulation/ParameterLaws.h"
 #include "processor/HistoryFile.h"
-#include "processor/HistoryFromAudio.h"
-#include "processor/HistoryResampler.h"
+#include "processor/engine/HistoryFromAudio.h"
+#include "processor/engine/HistoryResampler.h"
 
 namespace torvane
 {

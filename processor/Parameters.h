@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EngineParameters.h"
+#include "processor/engine/EngineParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

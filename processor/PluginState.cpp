@@ -2,7 +2,7 @@
 
 #include "modulation/LineRules.h"
 #include "modulation/SavedNumber.h"
-#include "processor/HistoryCodec.h"
+#include "processor/engine/HistoryCodec.h"
 
 #include <cmath>
 

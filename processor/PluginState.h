@@ -2,9 +2,9 @@
 
 #include "modulation/ValueTreeControl.h"
 #include "processor/EditorSize.h"
-#include "processor/HistorySnapshot.h"
 #include "processor/LineViewSettings.h"
 #include "processor/StateReader.h"
+#include "processor/engine/HistorySnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

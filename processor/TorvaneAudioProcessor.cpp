@@ -2,9 +2,9 @@
 
 #include "modulation/LineDefaults.h"
 #include "processor/FactoryPresets.h"
-#include "processor/HistoryCodec.h"
-#include "processor/HistoryFromAudio.h"
 #include "processor/Parameters.h"
+#include "processor/engine/HistoryCodec.h"
+#include "processor/engine/HistoryFromAudio.h"
 
 namespace torvane
 {

@@ -2,12 +2,12 @@
 
 #include "processor/CurrentPreset.h"
 #include "processor/EditorSize.h"
-#include "processor/EngineView.h"
-#include "processor/Granulator.h"
 #include "processor/HistoryFileLoader.h"
 #include "processor/HostStateNotifier.h"
 #include "processor/LineViewSettings.h"
 #include "processor/PluginState.h"
+#include "processor/engine/Granulator.h"
+#include "processor/view/EngineView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "processor/GrainRenderer.h"
+#include "processor/engine/GrainRenderer.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
-#include "processor/GrainScheduler.h"
+#include "processor/engine/GrainScheduler.h"
 #include "EngineFixture.h"
-#include "processor/PositionDistribution.h"
+#include "processor/engine/PositionDistribution.h"
 
 #include <gtest/gtest.h>
 

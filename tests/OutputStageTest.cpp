@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 #include "processor/ParameterText.h"
-#include "processor/SmoothedGain.h"
+#include "processor/engine/SmoothedGain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "modulation/LineIds.h"
-#include "processor/HistoryCodec.h"
 #include "processor/PluginState.h"
+#include "processor/engine/HistoryCodec.h"
 
 #include <gtest/gtest.h>
 

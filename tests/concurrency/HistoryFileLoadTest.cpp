@@ -2,8 +2,8 @@
 // thread that starts loads (each abandoning the one before) and the audio thread that takes the
 // loaded ring share nothing unsynchronised (ThreadSanitizer says so), only the last load arrives,
 // and a processor destroyed in the middle of a load stops its loader cleanly.
-#include "processor/HistoryPicture.h"
 #include "processor/TorvaneAudioProcessor.h"
+#include "processor/engine/HistoryPicture.h"
 
 #include <gtest/gtest.h>
 

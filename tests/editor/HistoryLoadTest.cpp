@@ -4,7 +4,7 @@
 
 #include "EditorFixture.h"
 #include "EditorMouse.h"
-#include "processor/HistoryFromAudio.h"
+#include "processor/engine/HistoryFromAudio.h"
 
 #include "tests/editor/HeadlessWindow.h"
 #include "tests/editor/Pictures.h"

@@ -1,6 +1,6 @@
-#include "processor/EngineView.h"
+#include "processor/view/EngineView.h"
 #include "modulation/TimelineText.h"
-#include "processor/Granulator.h"
+#include "processor/engine/Granulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "processor/GrainDisplay.h"
-#include "processor/EngineView.h"
-#include "processor/Granulator.h"
+#include "processor/engine/GrainDisplay.h"
+#include "processor/engine/Granulator.h"
+#include "processor/view/EngineView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/Granulator.h"
+#include "processor/engine/Granulator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the engine's own grain kernels from a 10-second ring filled with a sine, one long grain with
 // the flat "Square" window, measured over the flat part. The table it prints is the one quoted
 // for the Quality parameter.
-#include "processor/GrainRenderer.h"
-#include "processor/InputHistory.h"
+#include "processor/engine/GrainRenderer.h"
+#include "processor/engine/InputHistory.h"
 
 #include <gtest/gtest.h>
 

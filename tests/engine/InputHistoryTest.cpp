@@ -1,4 +1,4 @@
-#include "processor/InputHistory.h"
+#include "processor/engine/InputHistory.h"
 
 #include <gtest/gtest.h>
 

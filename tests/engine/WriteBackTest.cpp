@@ -1,7 +1,7 @@
 // The write-back of the grains' feedback into the history, compared with a plain per-sample
 // reading of its rules: the feedback rendered during one block is limited to half scale, high-
 // passed and added to the next block's input as that is written.
-#include "processor/InputHistory.h"
+#include "processor/engine/InputHistory.h"
 
 #include <gtest/gtest.h>
 

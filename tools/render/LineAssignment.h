@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EngineView.h"
+#include "processor/view/EngineView.h"
 
 namespace torvane::render
 {

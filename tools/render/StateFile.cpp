@@ -1,13 +1,13 @@
 #include "tools/render/StateFile.h"
 
 #include "processor/FactoryPresets.h"
-#include "processor/HistoryCodec.h"
 #include "processor/PluginState.h"
 #include "processor/PresetFile.h"
 #include "processor/RegularFile.h"
 #include "processor/StateReader.h"
 #include "processor/TorvaneAudioProcessor.h"
 #include "processor/UserPresets.h"
+#include "processor/engine/HistoryCodec.h"
 #include "tools/render/OutputFile.h"
 #include "tools/render/RenderError.h"
 

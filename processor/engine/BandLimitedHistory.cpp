@@ -1,10 +1,10 @@
-#include "processor/BandLimitedHistory.h"
+#include "processor/engine/BandLimitedHistory.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "processor/GrainRun.h"
-#include "processor/KaiserWindow.h"
+#include "processor/engine/GrainRun.h"
+#include "processor/engine/KaiserWindow.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>

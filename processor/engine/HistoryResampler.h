@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/HistorySnapshot.h"
+#include "processor/engine/HistorySnapshot.h"
 
 namespace torvane
 {

@@ -1,8 +1,8 @@
-#include "processor/HistoryFromAudio.h"
+#include "processor/engine/HistoryFromAudio.h"
 
 #include "modulation/ParameterLaws.h"
-#include "processor/HistoryCodec.h"
-#include "processor/HistoryResampler.h"
+#include "processor/engine/HistoryCodec.h"
+#include "processor/engine/HistoryResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "processor/Granulator.h"
+#include "processor/engine/Granulator.h"
 
 #include "modulation/LineDefaults.h"
 #include "modulation/ParameterLaws.h"
-#include "processor/GrainRenderer.h"
-#include "processor/HistoryResampler.h"
+#include "processor/engine/GrainRenderer.h"
+#include "processor/engine/HistoryResampler.h"
 
 #include <cmath>
 

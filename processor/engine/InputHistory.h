@@ -1,11 +1,11 @@
 #pragma once
 
-#include "processor/BandLimitedHistory.h"
-#include "processor/FeedbackBuffer.h"
-#include "processor/FeedbackFilter.h"
-#include "processor/HistoryHandOver.h"
-#include "processor/HistorySnapshot.h"
-#include "processor/RunningPeak.h"
+#include "processor/engine/BandLimitedHistory.h"
+#include "processor/engine/FeedbackBuffer.h"
+#include "processor/engine/FeedbackFilter.h"
+#include "processor/engine/HistoryHandOver.h"
+#include "processor/engine/HistorySnapshot.h"
+#include "processor/engine/RunningPeak.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

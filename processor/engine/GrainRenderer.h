@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/BandLimitedHistory.h"
-#include "processor/Grain.h"
-#include "processor/WindowTable.h"
+#include "processor/engine/BandLimitedHistory.h"
+#include "processor/engine/Grain.h"
+#include "processor/engine/WindowTable.h"
 
 namespace torvane
 {

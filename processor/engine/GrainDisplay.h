@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Grain.h"
+#include "processor/engine/Grain.h"
 
 #include <array>
 #include <atomic>

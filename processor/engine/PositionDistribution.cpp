@@ -1,4 +1,4 @@
-#include "processor/PositionDistribution.h"
+#include "processor/engine/PositionDistribution.h"
 
 #include <algorithm>
 #include <cmath>

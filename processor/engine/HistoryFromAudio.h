@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/HistorySnapshot.h"
+#include "processor/engine/HistorySnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "modulation/ParameterLaws.h"
 #include "modulation/ValueTreeControl.h"
-#include "processor/GrainDisplay.h"
-#include "processor/HistoryPicture.h"
+#include "processor/engine/GrainDisplay.h"
+#include "processor/engine/HistoryPicture.h"
 
 #include <array>
 #include <atomic>

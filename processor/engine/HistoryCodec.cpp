@@ -1,4 +1,4 @@
-#include "processor/HistoryCodec.h"
+#include "processor/engine/HistoryCodec.h"
 
 #include "modulation/ParameterLaws.h"
 

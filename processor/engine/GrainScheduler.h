@@ -2,8 +2,8 @@
 
 #include "modulation/LFO.h"
 #include "modulation/ValueTreeControl.h"
-#include "processor/Grain.h"
-#include "processor/PositionDistribution.h"
+#include "processor/engine/Grain.h"
+#include "processor/engine/PositionDistribution.h"
 
 namespace torvane
 {

@@ -1,7 +1,7 @@
-#include "processor/GrainScheduler.h"
+#include "processor/engine/GrainScheduler.h"
 
 #include "modulation/ParameterLaws.h"
-#include "processor/WindowTable.h"
+#include "processor/engine/WindowTable.h"
 
 #include <algorithm>
 #include <cmath>

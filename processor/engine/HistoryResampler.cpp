@@ -1,6 +1,6 @@
-#include "processor/HistoryResampler.h"
+#include "processor/engine/HistoryResampler.h"
 
-#include "processor/KaiserWindow.h"
+#include "processor/engine/KaiserWindow.h"
 
 #include <juce_core/juce_core.h>
 

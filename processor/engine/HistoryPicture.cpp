@@ -1,4 +1,4 @@
-#include "processor/HistoryPicture.h"
+#include "processor/engine/HistoryPicture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processor/GrainRun.h"
+#include "processor/engine/GrainRun.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "processor/FeedbackFilter.h"
+#include "processor/engine/FeedbackFilter.h"
 
 #include <cmath>
 

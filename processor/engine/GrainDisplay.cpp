@@ -1,4 +1,4 @@
-#include "processor/GrainDisplay.h"
+#include "processor/engine/GrainDisplay.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "processor/SmoothedGain.h"
+#include "processor/engine/SmoothedGain.h"
 
-#include "processor/FrameRamp.h"
+#include "processor/engine/FrameRamp.h"
 
 #include <cmath>
 

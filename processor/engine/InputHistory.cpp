@@ -1,7 +1,7 @@
-#include "processor/InputHistory.h"
+#include "processor/engine/InputHistory.h"
 
 #include "modulation/ParameterLaws.h"
-#include "processor/FrameRamp.h"
+#include "processor/engine/FrameRamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processor/WindowTable.h"
+#include "processor/engine/WindowTable.h"
 
 #include <juce_core/juce_core.h>
 

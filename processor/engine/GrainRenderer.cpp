@@ -1,6 +1,6 @@
-#include "processor/GrainRenderer.h"
+#include "processor/engine/GrainRenderer.h"
 
-#include "processor/GrainRun.h"
+#include "processor/engine/GrainRun.h"
 
 #include <algorithm>
 #include <atomic>
