@@ -2,6 +2,7 @@
 // looked at (waveform and spectrogram) before it was stored. To store a new reference after an
 // intended change of sound: TORVANE_UPDATE_GOLDEN=1 torvane_tests --gtest_filter='Golden*'.
 #include "EngineFixture.h"
+#include "tests/Fixtures.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,7 +13,7 @@ using torvane::testing::EngineFixture;
 
 namespace
 {
-const juce::File reference = juce::File (TORVANE_FIXTURES_DIR).getChildFile ("golden-render.wav");
+const juce::File reference = fixture ("golden-render.wav");
 
 // Two plucked tones (with a 3 ms attack, so that the input itself has no clicks) and a falling
 // chirp, faded in, the same on every machine.

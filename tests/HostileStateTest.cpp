@@ -2,6 +2,7 @@
 // setStateInformation as a host calls it. A refused state leaves the plug-in as it was; a state
 // that is read loads what it says and nothing else.
 #include "EngineFixture.h"
+#include "tests/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F (HostileStateFixture, processingInstructionsBetweenElementsNeitherHangNor
 
     // What a fuzzer found, a damaged state with processing instructions inside tags.
     juce::MemoryBlock found;
-    ASSERT_TRUE (juce::File (TORVANE_FIXTURES_DIR).getChildFile ("state-hang.xml").loadFileAsData (found));
+    ASSERT_TRUE (fixture ("state-hang.xml").loadFileAsData (found));
     restore (before);
     expectRefused (found.toString().toStdString());
 }

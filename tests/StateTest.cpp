@@ -2,6 +2,7 @@
 #include "modulation/LineIds.h"
 #include "processor/PluginState.h"
 #include "processor/engine/HistoryCodec.h"
+#include "tests/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -360,7 +361,7 @@ TEST_F (StateFixture, everySavedVersionStillLoads)
     // One fixture per state format the plug-in has written.
     for (const auto& name : {"state-v1.bin"})
     {
-        const auto file = juce::File (TORVANE_FIXTURES_DIR).getChildFile (name);
+        const auto file = fixture (name);
         if (juce::SystemStats::getEnvironmentVariable ("TORVANE_UPDATE_STATE_FIXTURE", {}).isNotEmpty())
         {
             changeEverything();

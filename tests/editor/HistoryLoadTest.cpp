@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "EditorMouse.h"
 #include "processor/engine/HistoryFromAudio.h"
+#include "tests/Fixtures.h"
 
 #include "tests/editor/HeadlessWindow.h"
 #include "tests/editor/Pictures.h"
@@ -237,7 +238,7 @@ TEST_F (HistoryLoad, aFileThatCannotBeUsedIsRefusedInTheWindowWithTheReason)
     const auto fifo = folder.getChildFile ("endless.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
     // A hostile saved state found by outside testing, dropped as if it were audio.
-    const auto hostileState = juce::File (TORVANE_FIXTURES_DIR).getChildFile ("state-hang.xml");
+    const auto hostileState = fixture ("state-hang.xml");
     ASSERT_TRUE (hostileState.existsAsFile());
     const auto directory = folder.getChildFile ("folder.wav");
     directory.createDirectory();
