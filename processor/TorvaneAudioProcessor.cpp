@@ -160,6 +160,9 @@ bool TorvaneAudioProcessor::loadPreset (const juce::ValueTree& state, const juce
 
 void TorvaneAudioProcessor::apply (pluginState::Restored& restored)
 {
+    // A program a host chose before this state came and that still waits for the message
+    // thread is superseded: it would load over the state the host restored after choosing it.
+    pendingProgram.store (-1);
     parameters.replaceState (restored.parameters);
     const auto all = granulator.lines();
     for (size_t i = 0; i < all.size(); ++i)

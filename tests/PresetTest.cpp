@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace torvane;
 
 namespace
@@ -110,6 +113,34 @@ TEST (FactoryPresets, theSavedStateRemembersThePresetAndItsEditsButTheWindowKeep
     EXPECT_EQ (reopened.getCurrentProgram(), 3);
     EXPECT_TRUE (reopened.isPresetEdited());
     EXPECT_EQ (reopened.getEditorSize().width(), 1280);
+}
+
+TEST (FactoryPresets, aProgramChosenOnTheAudioThreadLoadsOnTheMessageThreadUnlessARestoreCameAfter)
+{
+    TorvaneAudioProcessor processor;
+    processor.getValueTreeState().getParameter ("wetGain")->setValueNotifyingHost (0.3f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    // Every message posted before this one has been delivered when it arrives.
+    auto deliverPosted = []
+    {
+        std::atomic<bool> delivered {false};
+        juce::MessageManager::callAsync ([&] { delivered = true; });
+        while (! delivered)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    };
+
+    std::thread ([&] { processor.setCurrentProgram (3); }).join();
+    EXPECT_EQ (processor.getCurrentProgram(), 0); // not loaded on the audio thread
+    deliverPosted();
+    EXPECT_EQ (processor.getPresetName(), factoryPresets()[3].name);
+
+    // Restored after the host chose another program, the project keeps its own settings.
+    std::thread ([&] { processor.setCurrentProgram (5); }).join();
+    processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    deliverPosted();
+    EXPECT_EQ (processor.getPresetName(), factoryPresets()[0].name);
+    EXPECT_FLOAT_EQ (processor.getValueTreeState().getParameter ("wetGain")->getValue(), 0.3f);
 }
 
 TEST (UserPresets, saveListLoadAndDeleteInTheFolder)
