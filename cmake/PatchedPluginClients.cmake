@@ -24,6 +24,10 @@
 #   deferred-restart.patch: loading a state tells the host of the new values after
 #   setComponentState has returned, not from inside it, where a host holding a lock around the
 #   call (Ardour 7.3) hangs for good.
+#   host-answers.patch: a host's question outside what the plug-in has gets an answer, not a
+#   crash or a false yes: a parameter or class index past the list (the SDK's list threw through
+#   the interface, the factory read past its classes), and arrangements for more buses than the
+#   plug-in has (refused with a plain false, which is kResultOk).
 
 # FORMAT is the client's name (LV2, VST3); SOURCE its source file within the client's module
 # folder; the patches are cmake/<format>/<name>.patch, applied in the order given.

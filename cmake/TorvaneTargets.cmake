@@ -15,7 +15,7 @@ if(LV2 IN_LIST torvane_formats)
   torvane_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp state-chunk any-host control-ports valid-bundle)
 endif()
 if(VST3 IN_LIST torvane_formats)
-  torvane_patch_plugin_client(VST3 VST3/juce_VST3_Wrapper.cpp deferred-restart)
+  torvane_patch_plugin_client(VST3 VST3/juce_VST3_Wrapper.cpp deferred-restart host-answers)
 endif()
 
 set(TORVANE_LV2_URI "https://torvane.audio/plugins/torvane")

@@ -7,7 +7,8 @@
 
 // The framework's X11 declarations too: the host looks at what the display shows.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "../framework_host/LoadPlugin.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -100,38 +101,6 @@ Shown shown (::Display* display, ::Window window)
     return found;
 }
 
-// The plug-in named Torvane among those of the format found in a folder (the folder that holds the
-// .vst3 or .lv2 bundle). An LV2 search lists every plug-in installed on the machine, so the
-// first one found is rarely ours.
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& format, const juce::String& folder)
-{
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
-    for (auto* f : formats.getFormats())
-    {
-        if (f->getName().compareIgnoreCase (format) != 0)
-            continue;
-        for (const auto& identifier : f->searchPathsForPlugins (juce::FileSearchPath (folder), false, false))
-        {
-            juce::OwnedArray<juce::PluginDescription> found;
-            f->findAllTypesForFile (found, identifier);
-            for (auto* description : found)
-            {
-                if (description->name != "Torvane")
-                    continue;
-                juce::String error;
-                auto instance = formats.createPluginInstance (*description, 44100.0, 512, error);
-                if (instance == nullptr)
-                    std::cerr << "cannot load " << identifier << ": " << error << std::endl;
-                return instance;
-            }
-        }
-        break;
-    }
-    std::cerr << "no " << format << " plug-in named Torvane found in " << folder << std::endl;
-    return {};
-}
-
 // Opens the editor on the desktop, waits until it shows, and closes it. Shown means: the editor
 // is 640 x 480, the plug-in's own window is inside it, on screen, at 640 x 480, and, where the
 // host lets the display show it, the plug-in has painted its picture there (an unpainted window
@@ -182,7 +151,8 @@ int runCycles (const juce::StringArray& arguments)
         return 2;
     }
     const auto cycles = juce::jmax (1, arguments[2].getIntValue());
-    auto plugin = load (arguments[0], juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]).getFullPathName());
+    auto plugin = torvane::host::loadPlugin (
+        arguments[0], juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]).getFullPathName());
     if (plugin == nullptr)
         return 1;
     plugin->prepareToPlay (44100.0, 512);
