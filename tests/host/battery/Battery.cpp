@@ -8,7 +8,9 @@ std::string runningCheck;
 namespace
 {
     int failures = 0;
-}
+    float largestPeakSeen = 0.0f;
+} // namespace
+float largestPeak() { return largestPeakSeen; }
 int failuresSoFar() { return failures; }
 
 bool expect (bool held, const std::string& what)
@@ -61,6 +63,7 @@ float AudioRun::play (double seconds, const std::function<void()>& beforeEachBlo
         if (beforeEachBlock)
             beforeEachBlock();
         const float peak = block (frames);
+        largestPeakSeen = juce::jmax (largestPeakSeen, peak);
         if (! expect (peak <= outputBound, "output not finite or above the bound: " + std::to_string (peak)))
             return peak;
         if (done >= total / 2)

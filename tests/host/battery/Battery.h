@@ -20,6 +20,8 @@ int failuresSoFar();
 
 // Output above this, for an input at half of full scale, means that something runs away.
 constexpr float outputBound = 16.0f;
+// The largest output peak that an audio run on this thread has seen, for the report.
+float largestPeak();
 
 // Prepares the plug-in for a rate and a largest block.
 void prepare (juce::AudioPluginInstance& plugin, double sampleRate, int maxBlock);

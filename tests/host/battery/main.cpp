@@ -59,6 +59,8 @@ int runBattery (const juce::StringArray& arguments)
     }
     plugin->releaseResources();
     plugin.reset();
+    std::cout << "largest output peak " << largestPeak() << " for noise at half of full scale (bound " << outputBound << ")"
+              << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 && passed > 0 ? 0 : 1;
 }

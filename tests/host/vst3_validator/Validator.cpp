@@ -10,7 +10,10 @@ namespace validator
 namespace
 {
     int failuresNow = 0;
-}
+    double largestPeakSeen = 0.0;
+} // namespace
+
+double largestPeak() { return largestPeakSeen; }
 
 std::string runningCheck;
 
@@ -64,6 +67,7 @@ double play (Plugin& plugin, ProcessBlock<Sample>& block, double seconds, int ma
         if (! expect (block.process (*plugin.processor, frames) == kResultOk, "process failed"))
             return 0.0;
         const double peak = block.outputPeak (frames);
+        largestPeakSeen = std::max (largestPeakSeen, peak);
         if (! expect (peak <= outputBound, "output not finite or above the bound: " + std::to_string (peak)))
             return peak;
         if (done >= total / 2)

@@ -40,6 +40,8 @@ private:
 
 // Output above this, for an input at half of full scale, means that something runs away.
 constexpr double outputBound = 16.0;
+// The largest output peak that play has seen, for the report.
+double largestPeak();
 
 struct Setup
 {

@@ -70,6 +70,8 @@ int main (int argc, char* argv[])
         (ok ? passed : failed) += 1;
         std::cout << (ok ? "PASS " : "FAIL ") << check.name << " (" << ms << " ms)" << std::endl;
     }
+    std::cout << "largest output peak " << largestPeak() << " for a sine at half of full scale (bound " << outputBound << ")"
+              << std::endl;
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 && passed > 0 ? 0 : 1;
 }
