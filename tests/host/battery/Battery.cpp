@@ -131,6 +131,13 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
     return values;
 }
 
+void deliverPosted()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    waitFor ([delivered] { return *delivered; }, "the messages posted so far");
+}
+
 bool waitFor (const std::function<bool()>& condition, const std::string& what, int limitMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMilliseconds);

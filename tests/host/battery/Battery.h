@@ -76,6 +76,8 @@ std::vector<float> parameterValues (juce::AudioPluginInstance& plugin);
 // Runs the message loop until the condition holds; a failure naming what did not happen when it
 // does not within the limit.
 bool waitFor (const std::function<bool()>& condition, const std::string& what, int limitMilliseconds = 20000);
+// Runs the message loop until the messages posted so far have been delivered.
+void deliverPosted();
 
 // The checks.
 void checkParameters (juce::AudioPluginInstance&);

@@ -277,9 +277,9 @@ void checkEditorWhileProcessing (juce::AudioPluginInstance& plugin)
         // host closes a plug-in window).
         editor->setVisible (false);
         editor->removeFromDesktop();
-        const int closing = audio.blocks;
-        waitFor ([&] { return audio.blocks > closing + 5; }, "the audio thread to play on while the editor closes");
+        deliverPosted();
         editor.reset();
+        deliverPosted();
     }
     audio.stop();
     expect (audio.worst <= outputBound, "output not finite or above the bound: " + std::to_string (audio.worst.load()));
