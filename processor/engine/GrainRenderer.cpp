@@ -279,7 +279,7 @@ void GrainRenderer::renderHighQualityGrain (const Grain& grain, const WindowTabl
         // everything on older processors) one at a time.
         if (vector)
             k = renderHighQualityAvx2 (run, wet, feedback, withFeedback, k, count);
-        for (const int stop = vector ? std::min (count, k + 4) : count; k < stop; ++k)
+        for (const int stop = vector ? std::min (count, k + 8) : count; k < stop; ++k)
             renderHighQualityFrame (run, wet, feedback, withFeedback, k);
     }
 }

@@ -109,93 +109,106 @@ int renderRunAvx2 (const GrainRun& run, float* wet, float* feedback, bool withFe
 
 namespace
 {
-    // Two frames' weights for taps (a, b) as [a0 a0 b0 b0 | a1 a1 b1 b1], frames 0 and 1 of the
-    // four in `a` and `b` (or 2 and 3, with `high`).
-    __attribute__ ((target ("avx2,fma"))) inline __m256 weightPairs (__m128 a, __m128 b, bool high) noexcept
+    // One tap's (left, right) pairs of four frames, [a b | c d], from loads of two taps each:
+    // `ac` holds frames a and c, `bd` frames b and d; `earlier` picks the first of the two taps.
+    __attribute__ ((target ("avx2,fma"))) inline __m256 tapOfFour (__m256 ac, __m256 bd, bool earlier) noexcept
     {
-        const __m128 u = high ? _mm_unpackhi_ps (a, b) : _mm_unpacklo_ps (a, b);
-        return _mm256_set_m128 (_mm_unpackhi_ps (u, u), _mm_unpacklo_ps (u, u));
+        const __m256d x = _mm256_castps_pd (ac), y = _mm256_castps_pd (bd);
+        return _mm256_castpd_ps (earlier ? _mm256_unpacklo_pd (x, y) : _mm256_unpackhi_pd (x, y));
     }
 
-    // Two frames from their four taps each: [L R x x | L R x x].
-    __attribute__ ((target ("avx2,fma"))) inline __m256 twoFrames (const float* first, const float* second, __m256 early,
-                                                                   __m256 late) noexcept
+    // Two neighbouring taps' (left, right) pairs of two frames, one frame per half.
+    __attribute__ ((target ("avx2,fma"))) inline __m256 twoTaps (const float* low, const float* high) noexcept
     {
-        const __m256 taps01 = _mm256_set_m128 (_mm_loadu_ps (second), _mm_loadu_ps (first));
-        const __m256 taps23 = _mm256_set_m128 (_mm_loadu_ps (second + 4), _mm_loadu_ps (first + 4));
-        const __m256 sum = _mm256_fmadd_ps (taps23, late, _mm256_mul_ps (taps01, early));
-        return _mm256_add_ps (sum, _mm256_permute_ps (sum, _MM_SHUFFLE (1, 0, 3, 2)));
+        return _mm256_set_m128 (_mm_loadu_ps (high), _mm_loadu_ps (low));
+    }
+
+    // Four frames read with the Catmull-Rom cubic, as (left, right) pairs in order: their taps
+    // start at offsets[0..3] (frame index - 1, in floats) and `t` holds the fractions as pairs.
+    __attribute__ ((target ("avx2,fma"))) inline __m256 catmullRomFour (const float* f, const int* offsets, __m256 t) noexcept
+    {
+        const __m256 early0 = twoTaps (f + offsets[0], f + offsets[2]), early1 = twoTaps (f + offsets[1], f + offsets[3]);
+        const __m256 late0 = twoTaps (f + offsets[0] + 4, f + offsets[2] + 4);
+        const __m256 late1 = twoTaps (f + offsets[1] + 4, f + offsets[3] + 4);
+        const __m256 before = tapOfFour (early0, early1, true), now = tapOfFour (early0, early1, false);
+        const __m256 next = tapOfFour (late0, late1, true), after = tapOfFour (late0, late1, false);
+
+        // The cubic's coefficients in t, then Horner's scheme.
+        const __m256 slope = _mm256_mul_ps (_mm256_set1_ps (0.5f), _mm256_sub_ps (next, before));
+        const __m256 curve = _mm256_fmadd_ps (
+            _mm256_set1_ps (-0.5f), after,
+            _mm256_fmadd_ps (_mm256_set1_ps (2.0f), next, _mm256_fmadd_ps (_mm256_set1_ps (-2.5f), now, before)));
+        const __m256 cubic = _mm256_fmadd_ps (_mm256_set1_ps (0.5f), _mm256_sub_ps (after, before),
+                                              _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (now, next)));
+        return _mm256_fmadd_ps (t, _mm256_fmadd_ps (t, _mm256_fmadd_ps (t, cubic, curve), slope), now);
     }
 
     template <bool withFeedback>
     __attribute__ ((target ("avx2,fma"))) int renderHighQuality (const HighQualityRun& run, float* wet, float* feedback,
                                                                  int begin, int end) noexcept
     {
-        const __m256d rate = _mm256_set1_pd (run.rate), base = _mm256_set1_pd (run.base), four = _mm256_set1_pd (4.0);
-        const __m128 half = _mm_set1_ps (0.5f), two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f), fourF = _mm_set1_ps (4.0f),
-                     five = _mm_set1_ps (5.0f);
-        const __m128 increment = _mm_set1_ps (run.windowIncrement), scale = _mm_set1_ps (run.windowScale);
+        const __m256d rate = _mm256_set1_pd (run.rate), eight = _mm256_set1_pd (8.0);
+        const __m256 increment = _mm256_set1_ps (run.windowIncrement), scale = _mm256_set1_ps (run.windowScale);
         const __m256 wetGains = _mm256_setr_ps (run.wetLeft, run.wetRight, run.wetLeft, run.wetRight, run.wetLeft, run.wetRight,
                                                 run.wetLeft, run.wetRight);
         const __m256 feedbackGains = _mm256_setr_ps (run.feedbackLeft, run.feedbackRight, run.feedbackLeft, run.feedbackRight,
                                                      run.feedbackLeft, run.feedbackRight, run.feedbackLeft, run.feedbackRight);
-        const __m128i lowest = _mm_set1_epi32 (1), highest = _mm_set1_epi32 (run.length - 3);
+        const __m256i lowest = _mm256_set1_epi32 (1), highest = _mm256_set1_epi32 (run.length - 3);
+        const __m256i low4 = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3), high4 = _mm256_setr_epi32 (4, 4, 5, 5, 6, 6, 7, 7);
 
         // The ring pass of the first frame; positions move monotonically, so it changes at most
         // by one ring at a time and is found again when a group leaves the ring.
-        long long ring = static_cast<long long> ((run.base + run.rate * (run.elapsed + begin)) / run.length) * run.length;
-        __m256d tau =
-            _mm256_add_pd (_mm256_set1_pd (static_cast<double> (run.elapsed + begin)), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
+        const long long ring = static_cast<long long> ((run.base + run.rate * (run.elapsed + begin)) / run.length) * run.length;
+        const __m256d base = _mm256_set1_pd (run.base - static_cast<double> (ring));
+        const double first = static_cast<double> (run.elapsed + begin);
+        __m256d tau0 = _mm256_add_pd (_mm256_set1_pd (first), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
+        __m256d tau1 = _mm256_add_pd (_mm256_set1_pd (first), _mm256_setr_pd (4.0, 5.0, 6.0, 7.0));
+        // tau counts in floats too, exact below 2^24, for the window.
+        __m256 tau = _mm256_add_ps (_mm256_set1_ps (static_cast<float> (run.elapsed + begin)),
+                                    _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
         int k = begin;
-        for (; k + 4 <= end; k += 4, tau = _mm256_add_pd (tau, four))
+        for (; k + 8 <= end; k += 8, tau0 = _mm256_add_pd (tau0, eight), tau1 = _mm256_add_pd (tau1, eight),
+                                     tau = _mm256_add_ps (tau, _mm256_set1_ps (8.0f)))
         {
-            const __m256d position =
-                _mm256_sub_pd (_mm256_fmadd_pd (rate, tau, base), _mm256_set1_pd (static_cast<double> (ring)));
-            const __m256d whole = _mm256_floor_pd (position);
-            const __m128 t = _mm256_cvtpd_ps (_mm256_sub_pd (position, whole));
-            const __m128i index = _mm256_cvttpd_epi32 (whole);
-            const __m128i outside = _mm_or_si128 (_mm_cmplt_epi32 (index, lowest), _mm_cmpgt_epi32 (index, highest));
-            if (_mm_movemask_epi8 (outside) != 0)
+            // Source positions in double precision: the frame and the fraction past it.
+            const __m256d position0 = _mm256_fmadd_pd (rate, tau0, base), position1 = _mm256_fmadd_pd (rate, tau1, base);
+            const __m256d whole0 = _mm256_floor_pd (position0), whole1 = _mm256_floor_pd (position1);
+            const __m256i index = _mm256_set_m128i (_mm256_cvttpd_epi32 (whole1), _mm256_cvttpd_epi32 (whole0));
+            const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (lowest, index), _mm256_cmpgt_epi32 (index, highest));
+            if (! _mm256_testz_si256 (outside, outside))
                 break; // near the seam: the caller reads these frames and finds the next pass
+            const __m256 t = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (position1, whole1)),
+                                              _mm256_cvtpd_ps (_mm256_sub_pd (position0, whole0)));
 
-            // Catmull-Rom weights of frames index - 1 .. index + 2.
-            const __m128 t2 = _mm_mul_ps (t, t), t3 = _mm_mul_ps (t2, t);
-            const __m128 wBefore = _mm_mul_ps (half, _mm_sub_ps (_mm_sub_ps (_mm_mul_ps (two, t2), t3), t));
-            const __m128 wNow = _mm_mul_ps (half, _mm_add_ps (_mm_sub_ps (_mm_mul_ps (three, t3), _mm_mul_ps (five, t2)), two));
-            const __m128 wNext = _mm_mul_ps (half, _mm_add_ps (_mm_sub_ps (_mm_mul_ps (fourF, t2), _mm_mul_ps (three, t3)), t));
-            const __m128 wAfter = _mm_mul_ps (half, _mm_sub_ps (t3, t2));
-
-            alignas (16) int offsets[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (offsets), _mm_slli_epi32 (_mm_sub_epi32 (index, lowest), 1));
-            const float* f = run.frames;
-            const __m256 frames01 = twoFrames (f + offsets[0], f + offsets[1], weightPairs (wBefore, wNow, false),
-                                               weightPairs (wNext, wAfter, false));
-            const __m256 frames23 =
-                twoFrames (f + offsets[2], f + offsets[3], weightPairs (wBefore, wNow, true), weightPairs (wNext, wAfter, true));
-            // [f0 f2 | f1 f3] as pairs, then in order.
-            const __m256 mixed = _mm256_shuffle_ps (frames01, frames23, _MM_SHUFFLE (1, 0, 1, 0));
-            const __m256 samples = _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (mixed), _MM_SHUFFLE (3, 1, 2, 0)));
+            alignas (32) int offsets[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (offsets), _mm256_slli_epi32 (_mm256_sub_epi32 (index, lowest), 1));
+            const __m256 samples0 = catmullRomFour (run.frames, offsets, _mm256_permutevar8x32_ps (t, low4));
+            const __m256 samples1 = catmullRomFour (run.frames, offsets + 4, _mm256_permutevar8x32_ps (t, high4));
 
             // The window as the table reads it, at single-precision phases.
-            const __m128 tauF = _mm256_cvtpd_ps (tau);
-            const __m128 phase = _mm_mul_ps (_mm_mul_ps (tauF, increment), scale);
-            const __m128i point = _mm_cvttps_epi32 (phase);
-            const __m128 between = _mm_sub_ps (phase, _mm_cvtepi32_ps (point));
-            alignas (16) int points[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (points), point);
-            const __m128 pairs01 = tablePairs (run.windowPoints, points[0], points[1]);
-            const __m128 pairs23 = tablePairs (run.windowPoints, points[2], points[3]);
-            const __m128 x0 = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
-            const __m128 x1 = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
-            const __m128 w = _mm_fmadd_ps (between, _mm_sub_ps (x1, x0), x0);
+            const __m256 phase = _mm256_mul_ps (_mm256_mul_ps (tau, increment), scale);
+            const __m256i point = _mm256_cvttps_epi32 (phase);
+            const __m256 between = _mm256_sub_ps (phase, _mm256_cvtepi32_ps (point));
+            alignas (32) int points[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (points), point);
+            const __m256 pairs0145 = _mm256_set_m128 (tablePairs (run.windowPoints, points[4], points[5]),
+                                                      tablePairs (run.windowPoints, points[0], points[1]));
+            const __m256 pairs2367 = _mm256_set_m128 (tablePairs (run.windowPoints, points[6], points[7]),
+                                                      tablePairs (run.windowPoints, points[2], points[3]));
+            const __m256 x0 = _mm256_shuffle_ps (pairs0145, pairs2367, _MM_SHUFFLE (2, 0, 2, 0));
+            const __m256 x1 = _mm256_shuffle_ps (pairs0145, pairs2367, _MM_SHUFFLE (3, 1, 3, 1));
+            const __m256 w = _mm256_fmadd_ps (between, _mm256_sub_ps (x1, x0), x0);
 
-            const __m256 shaped = _mm256_mul_ps (samples, pairs (w));
+            const __m256 shaped0 = _mm256_mul_ps (samples0, _mm256_permutevar8x32_ps (w, low4));
+            const __m256 shaped1 = _mm256_mul_ps (samples1, _mm256_permutevar8x32_ps (w, high4));
             float* out = wet + 2 * k;
-            _mm256_storeu_ps (out, _mm256_fmadd_ps (shaped, wetGains, _mm256_loadu_ps (out)));
+            _mm256_storeu_ps (out, _mm256_fmadd_ps (shaped0, wetGains, _mm256_loadu_ps (out)));
+            _mm256_storeu_ps (out + 8, _mm256_fmadd_ps (shaped1, wetGains, _mm256_loadu_ps (out + 8)));
             if constexpr (withFeedback)
             {
                 float* back = feedback + 2 * k;
-                _mm256_storeu_ps (back, _mm256_fmadd_ps (shaped, feedbackGains, _mm256_loadu_ps (back)));
+                _mm256_storeu_ps (back, _mm256_fmadd_ps (shaped0, feedbackGains, _mm256_loadu_ps (back)));
+                _mm256_storeu_ps (back + 8, _mm256_fmadd_ps (shaped1, feedbackGains, _mm256_loadu_ps (back + 8)));
             }
         }
         return k;
