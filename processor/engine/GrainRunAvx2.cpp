@@ -1,5 +1,7 @@
 #include "processor/engine/GrainRun.h"
 
+#include <cmath>
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #define TORVANE_AVX2_KERNEL 1
@@ -147,7 +149,6 @@ namespace
     __attribute__ ((target ("avx2,fma"))) int renderHighQuality (const HighQualityRun& run, float* wet, float* feedback,
                                                                  int begin, int end) noexcept
     {
-        const __m256d rate = _mm256_set1_pd (run.rate), eight = _mm256_set1_pd (8.0);
         const __m256 increment = _mm256_set1_ps (run.windowIncrement), scale = _mm256_set1_ps (run.windowScale);
         const __m256 wetGains = _mm256_setr_ps (run.wetLeft, run.wetRight, run.wetLeft, run.wetRight, run.wetLeft, run.wetRight,
                                                 run.wetLeft, run.wetRight);
@@ -156,29 +157,37 @@ namespace
         const __m256i lowest = _mm256_set1_epi32 (1), highest = _mm256_set1_epi32 (run.length - 3);
         const __m256i low4 = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3), high4 = _mm256_setr_epi32 (4, 4, 5, 5, 6, 6, 7, 7);
 
-        // The ring pass of the first frame; positions move monotonically, so it changes at most
-        // by one ring at a time and is found again when a group leaves the ring.
+        // Source positions in fixed point, 32 bits of frame and 32 of fraction, within the ring
+        // pass of the first frame (positions move monotonically, so the pass changes at most by
+        // one ring at a time and is found again when a group leaves the ring). A float rate and a
+        // whole base are exact in it, so each position equals the double-precision one, and
+        // stepping on by adding eight rates rounds nothing. One vector holds frames 0, 1, 4 and 5
+        // of a step, the other 2, 3, 6 and 7, so that their halves interleave into frame order.
         const long long ring = static_cast<long long> ((run.base + run.rate * (run.elapsed + begin)) / run.length) * run.length;
-        const __m256d base = _mm256_set1_pd (run.base - static_cast<double> (ring));
-        const double first = static_cast<double> (run.elapsed + begin);
-        __m256d tau0 = _mm256_add_pd (_mm256_set1_pd (first), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
-        __m256d tau1 = _mm256_add_pd (_mm256_set1_pd (first), _mm256_setr_pd (4.0, 5.0, 6.0, 7.0));
-        // tau counts in floats too, exact below 2^24, for the window.
+        const double unit = 4294967296.0; // 2^32
+        const long long rateFixed = std::llround (run.rate * unit);
+        const long long first = std::llround ((run.base - static_cast<double> (ring)) * unit) + rateFixed * (run.elapsed + begin);
+        const auto at = [first, rateFixed] (int frame) { return first + rateFixed * frame; };
+        __m256i position0145 = _mm256_setr_epi64x (at (0), at (1), at (4), at (5));
+        __m256i position2367 = _mm256_setr_epi64x (at (2), at (3), at (6), at (7));
+        const __m256i step = _mm256_set1_epi64x (8 * rateFixed);
+        const __m256 fractionUnit = _mm256_set1_ps (1.0f / 2147483648.0f); // 2^-31
+        // tau counts in floats, exact below 2^24, for the window.
         __m256 tau = _mm256_add_ps (_mm256_set1_ps (static_cast<float> (run.elapsed + begin)),
                                     _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
         int k = begin;
-        for (; k + 8 <= end; k += 8, tau0 = _mm256_add_pd (tau0, eight), tau1 = _mm256_add_pd (tau1, eight),
+        for (; k + 8 <= end; k += 8, position0145 = _mm256_add_epi64 (position0145, step),
+                                     position2367 = _mm256_add_epi64 (position2367, step),
                                      tau = _mm256_add_ps (tau, _mm256_set1_ps (8.0f)))
         {
-            // Source positions in double precision: the frame and the fraction past it.
-            const __m256d position0 = _mm256_fmadd_pd (rate, tau0, base), position1 = _mm256_fmadd_pd (rate, tau1, base);
-            const __m256d whole0 = _mm256_floor_pd (position0), whole1 = _mm256_floor_pd (position1);
-            const __m256i index = _mm256_set_m128i (_mm256_cvttpd_epi32 (whole1), _mm256_cvttpd_epi32 (whole0));
+            // The frames (upper halves) and the fractions (lower halves, rounded to single precision).
+            const __m256 halves0145 = _mm256_castsi256_ps (position0145), halves2367 = _mm256_castsi256_ps (position2367);
+            const __m256i index = _mm256_castps_si256 (_mm256_shuffle_ps (halves0145, halves2367, _MM_SHUFFLE (3, 1, 3, 1)));
             const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (lowest, index), _mm256_cmpgt_epi32 (index, highest));
             if (! _mm256_testz_si256 (outside, outside))
                 break; // near the seam: the caller reads these frames and finds the next pass
-            const __m256 t = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (position1, whole1)),
-                                              _mm256_cvtpd_ps (_mm256_sub_pd (position0, whole0)));
+            const __m256i fraction = _mm256_castps_si256 (_mm256_shuffle_ps (halves0145, halves2367, _MM_SHUFFLE (2, 0, 2, 0)));
+            const __m256 t = _mm256_mul_ps (_mm256_cvtepi32_ps (_mm256_srli_epi32 (fraction, 1)), fractionUnit);
 
             alignas (32) int offsets[8];
             _mm256_store_si256 (reinterpret_cast<__m256i*> (offsets), _mm256_slli_epi32 (_mm256_sub_epi32 (index, lowest), 1));
