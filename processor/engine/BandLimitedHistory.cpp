@@ -16,19 +16,44 @@ namespace torvane
 namespace
 {
 #if TORVANE_BAND_SSE2
-    // Four frames at a time where the processor has AVX2 and FMA: one load gives both channels
-    // of four neighbouring frames. Returns how many frames it filtered.
-    __attribute__ ((target ("avx2,fma"))) int filterFourAtATime (const float* window, const float* taps, int numTaps, float* out,
-                                                                 int count) noexcept
+    // Frames m before and m after, both channels of four frames.
+    __attribute__ ((target ("avx2,fma"))) inline __m256 pair (const float* x, int m) noexcept
+    {
+        return _mm256_add_ps (_mm256_loadu_ps (x - 2 * m), _mm256_loadu_ps (x + 2 * m));
+    }
+
+    // Eight frames at a time where the processor has AVX2 and FMA: one load gives both channels
+    // of four neighbouring frames. The frames on either side of the centre are added before they
+    // are weighed (the taps are symmetric), and odd and even taps sum apart, so that the adds and
+    // multiplies run side by side rather than waiting on one long chain. Returns how many frames
+    // it filtered; `centre` is the slice's first frame, with `delay` frames readable on either side.
+    __attribute__ ((target ("avx2,fma"))) int filterEightAtATime (const float* centre, const float* taps, float* out,
+                                                                  int count) noexcept
     {
         int i = 0;
-        for (; i + 4 <= count; i += 4)
+        for (; i + 8 <= count; i += 8)
         {
-            const float* x = window + 2 * (i + numTaps - 1);
-            __m256 sum = _mm256_setzero_ps();
-            for (int n = 0; n < numTaps; ++n)
-                sum = _mm256_fmadd_ps (_mm256_set1_ps (taps[n]), _mm256_loadu_ps (x - 2 * n), sum);
-            _mm256_storeu_ps (out + 2 * i, sum);
+            const float* x = centre + 2 * i;
+            const __m256 middle = _mm256_broadcast_ss (taps);
+            __m256 even0 = _mm256_mul_ps (middle, _mm256_loadu_ps (x)), even1 = _mm256_mul_ps (middle, _mm256_loadu_ps (x + 8));
+            __m256 odd0 = _mm256_setzero_ps(), odd1 = _mm256_setzero_ps();
+            int m = 1;
+            for (; m + 1 <= BandLimitedHistory::delay; m += 2)
+            {
+                const __m256 hOdd = _mm256_broadcast_ss (taps + m), hEven = _mm256_broadcast_ss (taps + m + 1);
+                odd0 = _mm256_fmadd_ps (hOdd, pair (x, m), odd0);
+                odd1 = _mm256_fmadd_ps (hOdd, pair (x + 8, m), odd1);
+                even0 = _mm256_fmadd_ps (hEven, pair (x, m + 1), even0);
+                even1 = _mm256_fmadd_ps (hEven, pair (x + 8, m + 1), even1);
+            }
+            if (m == BandLimitedHistory::delay)
+            {
+                const __m256 h = _mm256_broadcast_ss (taps + m);
+                odd0 = _mm256_fmadd_ps (h, pair (x, m), odd0);
+                odd1 = _mm256_fmadd_ps (h, pair (x + 8, m), odd1);
+            }
+            _mm256_storeu_ps (out + 2 * i, _mm256_add_ps (even0, odd0));
+            _mm256_storeu_ps (out + 2 * i + 8, _mm256_add_ps (even1, odd1));
         }
         return i;
     }
@@ -54,25 +79,24 @@ int BandLimitedHistory::bandFor (float rate) noexcept
     return numBands - 1;
 }
 
-std::array<std::array<float, BandLimitedHistory::numTaps>, BandLimitedHistory::numBands> BandLimitedHistory::makeKernels()
+std::array<BandLimitedHistory::HalfKernel, BandLimitedHistory::numBands> BandLimitedHistory::makeKernels()
 {
-    std::array<std::array<float, numTaps>, numBands> result {};
+    std::array<HalfKernel, numBands> result {};
     for (int k = 0; k < numBands; ++k)
     {
         const double rate = highestRateOf (k);
         const double cutoff = 0.5 * (passband + (1.0 - foldsAbove)) / rate; // cycles per frame
+        std::array<double, delay + 1> taps {};
         double sum = 0.0;
-        std::array<double, numTaps> taps {};
-        for (int n = 0; n < numTaps; ++n)
+        for (int m = 0; m <= delay; ++m)
         {
-            const double t = n - delay;
-            const double x = 2.0 * cutoff * t;
-            const double sinc = t == 0.0 ? 1.0 : std::sin (M_PI * x) / (M_PI * x);
-            taps[static_cast<size_t> (n)] = sinc * kaiserWindow (t / delay, kaiserBeta);
-            sum += taps[static_cast<size_t> (n)];
+            const double x = 2.0 * cutoff * m;
+            const double sinc = m == 0 ? 1.0 : std::sin (M_PI * x) / (M_PI * x);
+            taps[static_cast<size_t> (m)] = sinc * kaiserWindow (static_cast<double> (m) / delay, kaiserBeta);
+            sum += (m == 0 ? 1.0 : 2.0) * taps[static_cast<size_t> (m)];
         }
-        for (int n = 0; n < numTaps; ++n)
-            result[static_cast<size_t> (k)][static_cast<size_t> (n)] = static_cast<float> (taps[static_cast<size_t> (n)] / sum);
+        for (int m = 0; m <= delay; ++m)
+            result[static_cast<size_t> (k)][static_cast<size_t> (m)] = static_cast<float> (taps[static_cast<size_t> (m)] / sum);
     }
     return result;
 }
@@ -126,43 +150,44 @@ void BandLimitedHistory::filter (const float* ring, int begin, int end) noexcept
     {
         const int count = std::min (sliceFrames, end - start);
         // The frames the slice reads, numTaps - 1 before it included, unwrapped from the ring.
-        const int first = start - (numTaps - 1);
-        for (int i = 0; i < count + numTaps - 1; ++i)
+        const int first = start - (numTaps - 1), total = count + numTaps - 1;
+        for (int done = 0; done < total;)
         {
-            int index = first + i;
-            if (index < 0)
-                index += length;
-            window[static_cast<size_t> (2 * i)] = ring[2 * index];
-            window[static_cast<size_t> (2 * i + 1)] = ring[2 * index + 1];
+            const int index = first + done < 0 ? first + done + length : first + done;
+            const int run = std::min (total - done, length - index);
+            std::copy_n (ring + 2 * index, 2 * run, window.data() + 2 * done);
+            done += run;
         }
 
+        // Frame i of the slice is centred on window frame i + delay.
+        const float* centre = window.data() + 2 * delay;
         for (int k = 0; k < numBands; ++k)
         {
-            const auto& h = kernels[static_cast<size_t> (k)];
+            const float* h = kernels[static_cast<size_t> (k)].data();
             float* out = copies[static_cast<size_t> (k)].data() + 2 * start;
             int i = 0;
 #if TORVANE_BAND_SSE2
             if (wideFilters)
-                i = filterFourAtATime (window.data(), h.data(), numTaps, out, count);
+                i = filterEightAtATime (centre, h, out, count);
             // Two frames at a time: one load gives both channels of two neighbouring frames.
             for (; i + 2 <= count; i += 2)
             {
-                const float* x = window.data() + 2 * (i + numTaps - 1);
-                __m128 sum = _mm_setzero_ps();
-                for (int n = 0; n < numTaps; ++n)
-                    sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (h[static_cast<size_t> (n)]), _mm_loadu_ps (x - 2 * n)));
+                const float* x = centre + 2 * i;
+                __m128 sum = _mm_mul_ps (_mm_set1_ps (h[0]), _mm_loadu_ps (x));
+                for (int m = 1; m <= delay; ++m)
+                    sum = _mm_add_ps (
+                        sum, _mm_mul_ps (_mm_set1_ps (h[m]), _mm_add_ps (_mm_loadu_ps (x - 2 * m), _mm_loadu_ps (x + 2 * m))));
                 _mm_storeu_ps (out + 2 * i, sum);
             }
 #endif
             for (; i < count; ++i)
             {
-                // Frame i of the slice sits at window frame i + numTaps - 1.
-                const float* x = window.data() + 2 * (i + numTaps - 1);
-                float left = 0.0f, right = 0.0f;
-                for (int n = 0; n < numTaps; ++n)
+                const float* x = centre + 2 * i;
+                float left = h[0] * x[0], right = h[0] * x[1];
+                for (int m = 1; m <= delay; ++m)
                 {
-                    left += h[static_cast<size_t> (n)] * x[-2 * n];
-                    right += h[static_cast<size_t> (n)] * x[-2 * n + 1];
+                    left += h[m] * (x[-2 * m] + x[2 * m]);
+                    right += h[m] * (x[-2 * m + 1] + x[2 * m + 1]);
                 }
                 out[2 * i] = left;
                 out[2 * i + 1] = right;

@@ -9,7 +9,7 @@ namespace torvane
 // Low-passed copies of the history ring for grains that play faster than 1×: a grain at rate r
 // reads the copy whose band ends where r would fold the rest back below Nyquist, so pitching up
 // adds no aliases. Band k serves rates up to 2^((k + 1) / 4); each is a linear-phase FIR
-// (Kaiser-windowed sinc, about 67 dB of stopband) whose passband reaches 0.35 × fs ÷ r_k and
+// (Kaiser-windowed sinc, about 65 dB of stopband) whose passband reaches 0.35 × fs ÷ r_k and
 // whose stopband starts at 0.59 × fs ÷ r_k: what still folds lands above 0.41 × fs in the output.
 //
 // The copies cost nothing until a high-quality grain needs them. Kept up to date while enabled:
@@ -49,19 +49,20 @@ public:
     // Interleaved frames of one band, `length` of them, no guard frame.
     const float* band (int k) const noexcept { return copies[static_cast<std::size_t> (k)].data(); }
 
-    // The taps of one band, for tests.
-    const std::array<float, numTaps>& taps (int k) const noexcept { return kernels[static_cast<std::size_t> (k)]; }
+    // The taps of one band from its centre outwards (both sides alike).
+    using HalfKernel = std::array<float, delay + 1>;
+    const HalfKernel& taps (int k) const noexcept { return kernels[static_cast<std::size_t> (k)]; }
 
 private:
     void filter (const float* ring, int begin, int end) noexcept;
 
-    std::array<std::array<float, numTaps>, numBands> kernels = makeKernels();
+    std::array<HalfKernel, numBands> kernels = makeKernels();
     std::array<std::vector<float>, numBands> copies;
     std::vector<float> window; // the ring's frames a slice reads, unwrapped
     int length = 0;
     int covered = 0; // frames [0, covered) of the ring have been filtered since the last restart
     bool enabled = false;
 
-    static std::array<std::array<float, numTaps>, numBands> makeKernels();
+    static std::array<HalfKernel, numBands> makeKernels();
 };
 } // namespace torvane

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 using namespace torvane;
@@ -183,4 +185,38 @@ TEST (HighQualityReading, theCopiesCoverTheRingSoonAfterTheyAreNeeded)
     EXPECT_GT (blocksUntilReady(), 0);
     history.keepBandLimitedCopies (false);
     EXPECT_FALSE (history.getBandLimitedCopies().isReady());
+}
+
+// Every copy is the ring convolved with its band's taps, centred `delay` frames back: written in
+// runs of odd length (so that each run ends in the kernels' narrower and scalar steps) and
+// across the ring's seam.
+TEST (HighQualityReading, theCopiesAreTheRingFilteredByEachBand)
+{
+    constexpr int length = 1000, d = BandLimitedHistory::delay;
+    std::vector<float> ring (2 * length);
+    std::minstd_rand random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (auto& sample : ring)
+        sample = noise (random);
+
+    BandLimitedHistory bands;
+    bands.prepare (length);
+    bands.setEnabled (true);
+    for (int begin = 0; begin < length; begin += 13)
+        bands.written (ring.data(), begin, std::min (length, begin + 13));
+
+    double largest = 0.0;
+    for (int k = 0; k < BandLimitedHistory::numBands; ++k)
+        for (int frame = 0; frame < length; ++frame)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                double expected = 0.0;
+                for (int m = -d; m <= d; ++m)
+                    expected += bands.taps (k)[static_cast<size_t> (std::abs (m))] *
+                                ring[static_cast<size_t> (2 * ((frame - d + m + length) % length) + ch)];
+                const double difference = std::abs (bands.band (k)[2 * frame + ch] - expected);
+                largest = std::max (largest, difference);
+                ASSERT_LT (difference, 1e-5) << "band " << k << ", frame " << frame << ", channel " << ch;
+            }
+    std::printf ("band-limited copies: largest difference from the convolution %.3g\n", largest);
 }
