@@ -25,7 +25,8 @@ enum class Path
     chosen,
     sse2,
     avx2,
-    highQuality
+    highQuality,
+    highQualitySse2
 };
 
 // The whole processBlock at 44.1 kHz in 512-sample stereo blocks. Reported per CPU second:
@@ -34,18 +35,20 @@ enum class Path
 void processBlock (benchmark::State& state, Load load, Path path)
 {
     const auto chosen = GrainRenderer::getKernel();
-    if ((path == Path::sse2 && ! GrainRenderer::setKernel (GrainRenderer::Kernel::sse2)) ||
+    const bool sse2 = path == Path::sse2 || path == Path::highQualitySse2;
+    const bool highQuality = path == Path::highQuality || path == Path::highQualitySse2;
+    if ((sse2 && ! GrainRenderer::setKernel (GrainRenderer::Kernel::sse2)) ||
         (path == Path::avx2 && ! GrainRenderer::setKernel (GrainRenderer::Kernel::avx2)))
     {
         state.SkipWithError ("this processor cannot run that kernel");
         return;
     }
-    state.SetLabel (std::string (GrainRenderer::getKernelName()) + (path == Path::highQuality ? ", HQ" : ", Linear"));
+    state.SetLabel (std::string (GrainRenderer::getKernelName()) + (highQuality ? ", HQ" : ", Linear"));
 
     bench::EngineBench engine;
     if (load != Load::defaults)
         engine.setWorstCase (load == Load::worstCaseWithFeedback ? 0.8f : 0.5f);
-    if (path == Path::highQuality)
+    if (highQuality)
         engine.setParameter ("quality", 1.0f);
 
     // Longer than the history, so the pool is full and the ring holds input everywhere.
@@ -72,6 +75,8 @@ BENCHMARK_CAPTURE (processBlock, worstCaseFeedback, Load::worstCaseWithFeedback,
 BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackSse2, Load::worstCaseWithFeedback, Path::sse2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackAvx2, Load::worstCaseWithFeedback, Path::avx2)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackHQ, Load::worstCaseWithFeedback, Path::highQuality)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, worstCaseFeedbackHQSse2, Load::worstCaseWithFeedback, Path::highQualitySse2)
     ->Unit (benchmark::kMicrosecond);
 
 // What publishing the grains for the editor costs at the worst case: two identical engines (one

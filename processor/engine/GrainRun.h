@@ -37,7 +37,17 @@ struct HighQualityRun
     float wetLeft, wetRight, feedbackLeft, feedbackRight;
 };
 
-// The AVX2 kernel for frames [begin, end) of a high-quality run, four at a time while all four
+// A high-quality run's source positions in 32.32 fixed point from frame k on, within the ring
+// pass of frame k: `first` is frame k's, and each frame adds `rate`. A float rate and a whole
+// base are exact in it, so every position equals the double-precision one, and stepping on by
+// adding rates rounds nothing.
+struct FixedPositions
+{
+    long long first, rate;
+};
+FixedPositions fixedPositionsOf (const HighQualityRun& run, int k) noexcept;
+
+// The AVX2 kernel for frames [begin, end) of a high-quality run, eight at a time while all eight
 // read frames inside the ring (not within two frames of its seam); returns where it stopped.
 int renderHighQualityAvx2 (const HighQualityRun& run, float* wet, float* feedback, bool withFeedback, int begin,
                            int end) noexcept;

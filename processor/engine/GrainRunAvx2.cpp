@@ -9,6 +9,17 @@
 
 namespace torvane
 {
+FixedPositions fixedPositionsOf (const HighQualityRun& run, int k) noexcept
+{
+    // The ring pass of frame k: positions move monotonically, so the pass changes at most by one
+    // ring at a time, and a kernel finds it again when its frames leave the ring.
+    const double position = run.base + run.rate * (run.elapsed + k);
+    const double ring = std::floor (position / run.length) * run.length;
+    const auto fixed = [] (double x) { return static_cast<long long> (std::floor (x * 4294967296.0 + 0.5)); };
+    const long long rate = fixed (run.rate);
+    return {fixed (run.base - ring) + rate * (run.elapsed + k), rate};
+}
+
 #if TORVANE_AVX2_KERNEL
 bool processorHasAvx2AndFma() noexcept
 {
@@ -157,20 +168,13 @@ namespace
         const __m256i lowest = _mm256_set1_epi32 (1), highest = _mm256_set1_epi32 (run.length - 3);
         const __m256i low4 = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3), high4 = _mm256_setr_epi32 (4, 4, 5, 5, 6, 6, 7, 7);
 
-        // Source positions in fixed point, 32 bits of frame and 32 of fraction, within the ring
-        // pass of the first frame (positions move monotonically, so the pass changes at most by
-        // one ring at a time and is found again when a group leaves the ring). A float rate and a
-        // whole base are exact in it, so each position equals the double-precision one, and
-        // stepping on by adding eight rates rounds nothing. One vector holds frames 0, 1, 4 and 5
-        // of a step, the other 2, 3, 6 and 7, so that their halves interleave into frame order.
-        const long long ring = static_cast<long long> ((run.base + run.rate * (run.elapsed + begin)) / run.length) * run.length;
-        const double unit = 4294967296.0; // 2^32
-        const long long rateFixed = std::llround (run.rate * unit);
-        const long long first = std::llround ((run.base - static_cast<double> (ring)) * unit) + rateFixed * (run.elapsed + begin);
-        const auto at = [first, rateFixed] (int frame) { return first + rateFixed * frame; };
+        // Source positions in fixed point (one vector holds frames 0, 1, 4 and 5 of a step, the
+        // other 2, 3, 6 and 7, so that their halves interleave into frame order).
+        const FixedPositions start = fixedPositionsOf (run, begin);
+        const auto at = [start] (int frame) { return start.first + start.rate * frame; };
         __m256i position0145 = _mm256_setr_epi64x (at (0), at (1), at (4), at (5));
         __m256i position2367 = _mm256_setr_epi64x (at (2), at (3), at (6), at (7));
-        const __m256i step = _mm256_set1_epi64x (8 * rateFixed);
+        const __m256i step = _mm256_set1_epi64x (8 * start.rate);
         const __m256 fractionUnit = _mm256_set1_ps (1.0f / 2147483648.0f); // 2^-31
         // tau counts in floats, exact below 2^24, for the window.
         __m256 tau = _mm256_add_ps (_mm256_set1_ps (static_cast<float> (run.elapsed + begin)),
