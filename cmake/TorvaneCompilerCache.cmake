@@ -4,7 +4,7 @@
 #   and worktree on the machine alike;
 # - the framework's core compiles the build's date and time in (a date nothing reads), which
 #   would otherwise make it a miss every time;
-# - precompiled headers (cmake/TorvanePch.cmake) are new files in every build folder and carry
+# - precompiled headers are new files in every build folder and carry
 #   the definitions they were made with: the cache must accept both.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
