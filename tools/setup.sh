@@ -31,9 +31,14 @@ packages=(
   csound supercollider-server time python3
 )
 
+# One query for all of them (a process per package takes long on a busy machine).
+declare -A installed=()
+while read -r status name; do
+  if [ "$status" = ii ]; then installed[${name%%:*}]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
