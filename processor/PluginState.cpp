@@ -40,7 +40,7 @@ juce::ValueTree capture (juce::AudioProcessorValueTreeState& parameters, const L
                          const juce::ValueTree& history)
 {
     // Parameters in host order, so that the same settings always save the same bytes.
-    juce::ValueTree state (parameters.state.getType());
+    juce::ValueTree state (stateType);
     state.setProperty (versionId, currentVersion, nullptr);
     state.setProperty (editorWidthId, window.size.width(), nullptr);
     state.setProperty (editorHeightId, window.size.height(), nullptr);
@@ -123,9 +123,9 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
             *refusal = why;
         return std::nullopt;
     };
-    if (! saved.hasType (parameters.state.getType()))
+    if (! saved.hasType (stateType))
         return refuse ("its root element is <" + (saved.isValid() ? saved.getType().toString() : juce::String()) + ">, not <" +
-                       parameters.state.getType().toString() + ">");
+                       stateType.toString() + ">");
     if (saved.hasProperty (versionId))
     {
         const auto text = saved.getProperty (versionId).toString();
@@ -138,7 +138,7 @@ std::optional<Restored> validate (const juce::ValueTree& saved, juce::AudioProce
     }
 
     Restored restored;
-    restored.parameters = juce::ValueTree (parameters.state.getType());
+    restored.parameters = juce::ValueTree (stateType);
     int found = 0;
     for (auto* parameter : parameters.processor.getParameters())
     {

@@ -35,6 +35,10 @@ namespace pluginState
 {
     inline constexpr int currentVersion = 1;
 
+    // The root tree's type, the parameter tree's own. Read from here, not from the parameter tree,
+    // which a restore on another thread may be replacing while a save runs.
+    inline const juce::Identifier stateType {"savedParameters"};
+
     using Lines = std::array<ValueTreeControl*, 6>; // position, gain, pan, reverse, pitch, feedback
 
     // `history` is a frozen history's element (HistoryCodec.h), or an invalid tree for none.

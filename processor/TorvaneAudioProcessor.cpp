@@ -14,7 +14,7 @@ TorvaneAudioProcessor::TorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "savedParameters", createParameterLayout())
+      parameters (*this, nullptr, pluginState::stateType, createParameterLayout())
 {
     granulator.connect (liveValues (parameters));
     parameters.addParameterListener (ids::dryGain, this);

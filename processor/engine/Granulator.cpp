@@ -46,6 +46,7 @@ void Granulator::connect (const EngineParameters& live)
 
 void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 {
+    const std::scoped_lock keeping (keptHistoryLock);
     // A rate that is not a real one (0, negative, NaN) leaves the engine unprepared: the input
     // then passes untouched until a preparation with a usable rate.
     if (! (std::isfinite (newHostSampleRate) && newHostSampleRate >= 1.0))
@@ -96,6 +97,7 @@ void Granulator::prepare (double newHostSampleRate, int maximumBlockSizeToUse)
 
 void Granulator::loadHistory (HistorySnapshot snapshot)
 {
+    const std::scoped_lock keeping (keptHistoryLock);
     if (isPrepared())
     {
         const auto atThisRate = resampleHistory (snapshot, sampleRate, history.getLength());
@@ -111,6 +113,7 @@ std::optional<HistorySnapshot> Granulator::frozenHistory()
 {
     if (freezeParameter.get() < 0.5f)
         return std::nullopt;
+    const std::scoped_lock keeping (keptHistoryLock);
     // A history not yet playing is saved as it was loaded; once the audio thread has taken it
     // (and only then) the ring is read. While frozen the audio thread does not write the ring.
     if (! isPrepared() || ! historyHandOver.isSettled())

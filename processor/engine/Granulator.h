@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -56,15 +57,17 @@ public:
     void setDryGain (float newValue) noexcept;
     void setWetGain (float newValue) noexcept;
 
-    // Message thread. A history to play from (a restored project's, a loaded file's), at any rate:
-    // resampled to the engine's rate here and handed to the audio thread, which plays it from
-    // its next block on. Before the engine is prepared it waits for the preparation.
+    // Any thread but the audio thread. A history to play from (a restored project's, a loaded
+    // file's), at any rate: resampled to the engine's rate here and handed to the audio thread,
+    // which plays it from its next block on. Before the engine is prepared it waits for the
+    // preparation.
     void loadHistory (HistorySnapshot snapshot);
 
     // How many histories have been loaded so far: the waveform shows a new one whole.
     std::uint32_t historyLoads() const noexcept { return loads.load (std::memory_order_acquire); }
 
-    // Message thread. The history while Freeze is on (what a saved project keeps), else nothing.
+    // Any thread but the audio thread. The history while Freeze is on (what a saved project
+    // keeps), else nothing.
     std::optional<HistorySnapshot> frozenHistory();
 
     // Peak magnitude of the newest 100 ms of a history channel; 0 with no history.
@@ -110,7 +113,11 @@ private:
     GrainPool grains {};
     InputHistory history;
     HistoryHandOver historyHandOver;
-    std::optional<HistorySnapshot> waitingHistory; // message thread: loaded, not yet playing
+    std::optional<HistorySnapshot> waitingHistory; // loaded, not yet playing
+    // Hosts save, restore and prepare on threads of their choosing while the window reads the
+    // frozen history for its picture: the waiting history and the hand-over's sending side are
+    // theirs one at a time. The audio thread never takes this lock.
+    std::mutex keptHistoryLock;
     std::atomic<std::uint32_t> loads {0};
     FeedbackBuffer feedback; // rendered by the grains, written back by the history next block
     WindowTables windowTables;

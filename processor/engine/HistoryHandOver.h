@@ -51,9 +51,10 @@ public:
         return now == empty || now == taken;
     }
 
-    // Audio thread: swaps an offered ring of the same size into `ring` and gives its write
-    // position; true if it did.
-    bool take (std::vector<float>& ring, int& writePosition) noexcept
+    // Audio thread: swaps an offered ring of the same size into `ring` and hands its write
+    // position to `adopt`, which sets the reader up for the new ring before the slot is marked
+    // taken (from then on the message thread may read the ring and its position); true if it did.
+    template <typename Adopt> bool take (std::vector<float>& ring, Adopt&& adopt) noexcept
     {
         int expected = offered;
         if (! state.compare_exchange_strong (expected, taking, std::memory_order_acquire))
@@ -62,7 +63,7 @@ public:
         if (fits)
         {
             ring.swap (slot);
-            writePosition = slotWritePosition;
+            adopt (slotWritePosition);
         }
         state.store (fits ? taken : offered, std::memory_order_release);
         return fits;

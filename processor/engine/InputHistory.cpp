@@ -195,11 +195,7 @@ void InputHistory::adopt (std::vector<float>& ring, int newWritePosition) noexce
 
 bool InputHistory::adoptOffered (HistoryHandOver& handOver) noexcept
 {
-    int newWritePosition = 0;
-    if (length <= 0 || ! handOver.take (frames, newWritePosition))
-        return false;
-    startFromNewRing (newWritePosition);
-    return true;
+    return length > 0 && handOver.take (frames, [this] (int newWritePosition) { startFromNewRing (newWritePosition); });
 }
 
 void InputHistory::startFromNewRing (int newWritePosition) noexcept
