@@ -1,6 +1,7 @@
 #include "editor/HistoryLoadView.h"
 
 #include "lookandfeel/Palette.h"
+#include "processor/Parameters.h"
 
 namespace torvane
 {
@@ -34,7 +35,8 @@ juce::String HistoryLoadView::readableFilePatterns()
     return "*." + juce::StringArray::fromTokens (readableExtensions, ";", {}).joinIntoString (";*.");
 }
 
-HistoryLoadView::HistoryLoadView (TorvaneAudioProcessor& p) : processor (p)
+HistoryLoadView::HistoryLoadView (TorvaneAudioProcessor& p)
+    : processor (p), freeze (*processor.getValueTreeState().getRawParameterValue (ids::freeze))
 {
     // A status from before this window opened is old news, unless the load is still running.
     const auto& status = processor.getHistoryFileLoader().status();
@@ -109,7 +111,9 @@ void HistoryLoadView::followStatus()
     }
     if (! dismissed && bannerShownMs > 0)
     {
-        if (bannerOpacity() <= 0.0f)
+        // "Freeze is on" is no longer true once the user turns it off: the banner goes at once.
+        const bool freezeTurnedOff = bannerSaysFrozen && freeze.load (std::memory_order_relaxed) < 0.5f;
+        if (bannerOpacity() <= 0.0f || freezeTurnedOff)
             dismissed = true;
         repaint (getBannerBounds());
     }
@@ -120,6 +124,7 @@ void HistoryLoadView::showStatus (const HistoryFileLoader::Status& status)
     using State = HistoryFileLoader::State;
     const auto name = status.file.getFileName();
     bannerIsError = status.state == State::refused;
+    bannerSaysFrozen = status.state == State::loaded;
     switch (status.state)
     {
         case State::loading:

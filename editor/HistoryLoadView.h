@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 
 namespace torvane
@@ -58,10 +59,12 @@ private:
     float bannerOpacity() const;
 
     TorvaneAudioProcessor& processor;
+    const std::atomic<float>& freeze;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String highlightedFile;
     juce::String bannerText;
     bool bannerIsError = false;
+    bool bannerSaysFrozen = false;
     std::uint32_t statusShown = 0;
     juce::uint32 bannerSince = 0; // ms counter
     int bannerShownMs = 0;        // before it fades; 0: while the load runs

@@ -191,6 +191,12 @@ TEST_F (HistoryLoad, aFileDroppedOnTheLineAreaBecomesTheHistoryAndShowsWhole)
     EXPECT_NEAR (outlineTop (picture, 100), 100 * (0.5 - 0.5 * 0.2), 2);
     EXPECT_NEAR (outlineTop (picture, 500), 100 * (0.5 - 0.5 * 0.8), 2);
     EXPECT_NEAR (inkRows (picture, {500, 52, 1, 50}, juce::Colours::black).getEnd(), 100 * (0.5 + 0.5 * 0.6), 2);
+
+    // The banner says Freeze is on: once the user turns it off, the banner goes with the next look.
+    processor.getValueTreeState().getParameter ("freeze")->setValueNotifyingHost (0.0f);
+    for (int i = 0; i < 100 && window.getHistoryLoadView().getBannerText().isNotEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (window.getHistoryLoadView().getBannerText(), "");
 }
 
 // Files that cannot be used never reach the engine: the window says why, in a banner over the
