@@ -1,6 +1,9 @@
 # Shared by the host tests: those that show the editor on a virtual display and those that run
 # the plug-in in real hosts. Source it; it defines:
-#   fail MESSAGE                       print and exit 1
+#   fail MESSAGE                       print and exit 1, keeping a screenshot of the whole screen
+#                                      when the test has named a file for it
+#   screen_on_failure PNG              the file for that screenshot (one left from an earlier run
+#                                      is removed)
 #   wait_for SECONDS COMMAND...        run COMMAND every tenth of a second until it succeeds, for
 #                                      at most SECONDS; fails when the time runs out first
 #   rerun_on_xvfb SECONDS SCRIPT ARGS  run the script again on a new virtual display, once (its
@@ -30,8 +33,36 @@
 #                                      quietly: a new screenshot of the window shows the editor's
 #                                      known pixels, the editor filling its bottom inside an even
 #                                      border (for wait_for; check_editor_pixels says what is wrong)
+# and, for a test that made its folder $work and drives one window with the 640 x 480 editor:
+#   start_in_window SECONDS COMMAND... COMMAND (the Standalone or a host) runs for at most SECONDS
+#                                      with its output in $work/app.log, as app_pid; window is the
+#                                      window named Torvane it shows (fails if none shows in 20 s)
+#   find_editor                        waits for the editor drawn in the window: its first picture
+#                                      is $work/start.png, and left and top are the editor's corner
+#                                      in the window's pictures
+#   alive                              the app still runs (or its log, and fail)
+#   shoot PNG                          a picture of the window
+#   crop PNG X Y W H OUT               a part of the editor, in editor pixels, from a picture
+#   click X Y [BUTTON]                 a click on the editor, with the left button if not given
+#   pointer_off                        the pointer off the window
+#   pointer_at_rest                    the pointer on the editor's bare background, in its title
+#                                      row: no tooltip, hover label or highlight comes after its
+#                                      delay into a picture that others are held against, and the
+#                                      window keeps the keyboard where it follows the pointer
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  # What was on the screen when it failed, for people to look at.
+  if [ -n "${failure_shot:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    timeout 15 import -window root "$failure_shot" 2> /dev/null && echo "the screen at the failure: $failure_shot"
+  fi
+  exit 1
+}
+
+screen_on_failure() {
+  failure_shot=$1
+  rm -f "$failure_shot"
+}
 
 # Waiting for the condition itself, not for a fixed time, keeps a test quick on a quiet machine
 # and patient on a loaded one: the limits are generous, and only a failing test reaches them.
@@ -131,3 +162,42 @@ picture_until() {
 }
 
 menu_shown() { xdotool search --onlyvisible --name '^menu$' > /dev/null; }
+
+start_in_window() {
+  local seconds=$1
+  shift
+  timeout "$seconds" "$@" > "$work/app.log" 2>&1 &
+  app_pid=$!
+  started+=("$app_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
+  [ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+}
+
+alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the app exited"; }; }
+
+shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
+
+find_editor() {
+  # Through the first change messages and the waveform's first ticks (the first check against the
+  # picture says what is wrong if the editor never shows).
+  pointer_off
+  wait_for 20 window_shows_editor "$window" "$work/start.png" || echo "the editor did not show its known pixels within 20 s"
+  [ -s "$work/start.png" ] || shoot "$work/start.png"
+  local width height
+  read -r width height < <(identify -format '%w %h\n' "$work/start.png")
+  left=$(((width - 640) / 2))
+  top=$((height - 480 - left))
+}
+
+crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
+
+click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click "${3:-1}"; }
+
+pointer_at_rest() { xdotool mousemove --window "$window" $((left + 290)) $((top + 10)); }
+
+# The screen's far corner: the windows open at its top left (the hosts) or in its middle.
+pointer_off() {
+  local width height
+  read -r width height < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((width - 1)) $((height - 1))
+}

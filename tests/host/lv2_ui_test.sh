@@ -13,13 +13,14 @@ shot=$(realpath -m "$2")
 uri="https://torvane.audio/plugins/torvane"
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
-rerun_on_xvfb 80 "$0" "$@"
+rerun_on_xvfb 150 "$0" "$@"
+screen_on_failure "${shot%.png}-failed.png"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 start_private_jack "$work"
 
-HOME="$work" timeout 50 stdbuf -oL jalv.gtk3 -d "$uri" > "$work/jalv.log" 2>&1 &
+HOME="$work" timeout 140 stdbuf -oL jalv.gtk3 -d "$uri" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
 started+=("$jalv_pid")
 

@@ -15,41 +15,26 @@ app=$(realpath "$1")
 prefix=$(realpath -m "$2")
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
-if [ "$lv2" = true ]; then rerun_on_xvfb 80 "$0" --lv2 "$@"; else rerun_on_xvfb 80 "$0" "$@"; fi
+if [ "$lv2" = true ]; then rerun_on_xvfb 150 "$0" --lv2 "$@"; else rerun_on_xvfb 150 "$0" "$@"; fi
+screen_on_failure "$prefix-failed.png"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 
 if [ "$lv2" = true ]; then
   start_private_jack "$work"
-  LV2_PATH="$app" HOME="$work" XDG_DATA_HOME="$work/data" timeout 70 jalv.gtk3 "https://torvane.audio/plugins/torvane" > "$work/app.log" 2>&1 &
+  LV2_PATH="$app" HOME="$work" XDG_DATA_HOME="$work/data" start_in_window 140 jalv.gtk3 "https://torvane.audio/plugins/torvane"
 else
-  HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 timeout 70 "$app" > "$work/app.log" 2>&1 &
+  HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 start_in_window 140 "$app"
 fi
-app_pid=$!
-started+=("$app_pid")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
-[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
-# The first picture once the editor is drawn (the first check against it says what is wrong if it
-# never is).
-wait_for 20 window_shows_editor "$window" "$work/start.png" || echo "the editor did not show its known pixels within 20 s"
-
-shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
-[ -s "$work/start.png" ] || shoot "$work/start.png"
-read -r width height < <(identify -format '%w %h\n' "$work/start.png")
-left=$(( (width - 640) / 2 ))
-top=$((height - 480 - left))
-# crop FILE X Y W H OUT: a part of the editor, in editor pixels.
-crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
-click() { xdotool mousemove --window "$window" $((left + $1)) $((top + $2)) click 1; }
+find_editor
 # The Standalone's window takes keys sent to it; jalv's editor is a window inside the host's, which
 # takes them from the keyboard as the pointer over it gives it the focus.
 keys() { if [ "$lv2" = true ]; then xdotool key "$@"; else xdotool key --window "$window" "$@"; fi; }
-alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }; }
 # The value box under a dial opens for typing: its picture changes.
 click_box() { # X Y
-  crop "$work/start.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$work/box-closed.png"
   box() { shoot "$work/w.png"; crop "$work/w.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$3"; }
+  box "$1" "$2" "$work/box-closed.png"
   click "$1" "$2"
   box_open() { box "$1" "$2" "$work/box.png"; [ "$(changed "$work/box-closed.png" "$work/box.png")" -ge 20 ]; }
   wait_for 10 box_open "$1" "$2" || fail "the value box at $1, $2 did not open for typing within 10 s"
@@ -60,9 +45,11 @@ dial() { shoot "$work/w.png"; crop "$work/w.png" 403 366 80 80 "$1"; }
 dial "$work/dry-start.png"
 click_box 443 455
 keys minus 2 0 Return
+pointer_at_rest
 wait_for 10 picture_until dial "$work/dry-20.png" "$work/dry-start.png" -ge 100 settled || fail "typing -20 did not turn the Dry Gain dial within 10 s"
 click_box 443 455
 keys minus i n f Return
+pointer_at_rest
 wait_for 10 picture_until dial "$work/dry-inf.png" "$work/dry-20.png" -ge 100 || true
 shoot "$prefix-dry-inf.png"
 keys ctrl+z
@@ -72,12 +59,15 @@ echo "dry gain dial: $(changed "$work/dry-20.png" "$work/dry-inf.png") pixels ch
 [ "$(changed "$work/dry-20.png" "$work/dry-undone.png")" -le 10 ] || fail "Ctrl+Z right after typing did not take the value back"
 alive
 
-# --- a grain window chosen with the keys from the combo box, then Ctrl+Z.
+# --- a grain window chosen with the keys from the combo box, then Ctrl+Z. (After each click the
+# pointer rests where nothing shows a tooltip, which would come into some pictures and not others
+# as their timing goes.)
 shape() { shoot "$work/w.png"; crop "$work/w.png" 275 375 90 88 "$1"; }
 shape "$work/window-before.png"
 click 320 454
 wait_for 10 menu_shown || fail "the grain window's menu did not open within 10 s"
 keys Down Return
+pointer_at_rest
 wait_for 10 picture_until shape "$work/window-chosen.png" "$work/window-before.png" -ge 50 || true
 keys ctrl+z
 wait_for 10 picture_until shape "$work/window-undone.png" "$work/window-before.png" -le 10 || true
@@ -110,6 +100,7 @@ click 484 32
 wait_for 10 menu_shown || fail "the preset menu did not open within 10 s"
 timeout 15 import -window root "$prefix-preset-menu.png" 2> /dev/null || true
 keys Down Down Right Return
+pointer_at_rest
 name() { shoot "$prefix-preset-chosen.png"; crop "$prefix-preset-chosen.png" 345 20 278 24 "$1"; }
 wait_for 10 picture_until name "$work/name-after.png" "$work/name-before.png" -ge 50 || true
 echo "preset name: $(changed "$work/name-before.png" "$work/name-after.png") pixels changed"

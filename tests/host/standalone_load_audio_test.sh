@@ -13,27 +13,15 @@ prefix=$(realpath -m "$2")
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
 rerun_on_xvfb 90 "$0" "$@"
+screen_on_failure "$prefix-failed.png"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 sox -n -r 44100 -c 2 -b 16 "$work/plucks.wav" synth 0.5 pluck A2 pluck E3 fade 0 0.5 0.45 repeat 19 fade t 0 10 6
 echo "these are words, not samples" > "$work/notes.wav"
 
-HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 timeout 80 "$app" > "$work/app.log" 2>&1 &
-app_pid=$!
-started+=("$app_pid")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
-[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
-xdotool mousemove 0 0
-wait_for 20 window_shows_editor "$window" "$work/start.png" || echo "the editor did not show its known pixels within 20 s"
-
-shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
-[ -s "$work/start.png" ] || shoot "$work/start.png"
-read -r width height < <(identify -format '%w %h\n' "$work/start.png")
-left=$(( (width - 640) / 2 ))
-top=$((height - 480 - left))
-crop() { convert "$1" -crop "$4x$5+$((left + $2))+$((top + $3))" +repage "$6"; }
-alive() { kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the Standalone exited"; }; }
+HOME="$work" XDG_DATA_HOME="$work/data" JACK_NO_START_SERVER=1 start_in_window 80 "$app"
+find_editor
 # Parts of the editor: the line area below the banner's row, the banner's row, the Freeze button.
 lines() { shoot "$work/w.png"; crop "$work/w.png" 40 120 580 64 "$1"; }
 banner() { shoot "$work/w.png"; crop "$work/w.png" 200 96 260 22 "$1"; }
@@ -46,7 +34,7 @@ chooser_gone() { ! chooser_open; }
 # clicked. Leaves a screenshot of the chooser at $prefix-chooser-N.png.
 loads=0
 load() {
-  xdotool mousemove --window "$window" $((left + 484)) $((top + 32)) click 1
+  click 484 32
   wait_for 10 menu_shown || fail "the preset menu did not open"
   xdotool key --window "$window" Up Return
   chooser=$(timeout 10 xdotool search --sync --onlyvisible --name '^Load audio into the history$' | head -n 1) || true
@@ -58,7 +46,7 @@ load() {
   xdotool type --window "$chooser" --delay 20 "$1"
   xdotool mousemove --window "$chooser" 543 476 click 1
   wait_for 10 chooser_gone || fail "the chooser did not close on Open"
-  xdotool mousemove 0 0
+  pointer_off
   alive
 }
 

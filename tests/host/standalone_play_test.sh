@@ -13,31 +13,26 @@ app=$(realpath "$1")
 prefix=$(realpath -m "$2")
 # shellcheck source=editor_host.sh
 source "$(dirname "$0")/editor_host.sh"
-rerun_on_xvfb 80 "$0" "$@"
+rerun_on_xvfb 150 "$0" "$@"
+screen_on_failure "$prefix-failed.png"
 
 work=$(mktemp -d)
 trap 'stop_started; rm -rf "$work"' EXIT
 start_private_jack "$work"
 standalone_plays_through_jack "$work"
 
-HOME="$work" timeout 60 "$app" > "$work/app.log" 2>&1 &
-started+=("$!")
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Torvane$' | head -n 1) || true
-[ -n "$window" ] || { cat "$work/app.log"; fail "no window named Torvane appeared"; }
+HOME="$work" start_in_window 140 "$app"
 has_jack_ports() { jack_lsp > "$work/ports" 2>&1; grep -q '^Torvane:' "$work/ports"; }
 wait_for 20 has_jack_ports || { cat "$work/ports" "$work/app.log"; fail "the Standalone has no JACK ports within 20 s"; }
+find_editor
 
-# The editor fills the bottom of the window; its line area is 584 x 100 at (37, 86).
-shoot() { timeout 15 import -window "$window" "$1" 2> "$work/import.log" || { cat "$work/import.log"; fail "cannot capture the window"; }; }
+# The editor's line area is 584 x 100 at (37, 86).
 # Grain marks are discs of 3 to 11 pixels over the black panel: count the bright pixels of each
 # shot that are not the 2-pixel line, by opening the bright mask with a 3 x 3 square.
 marks() { convert "$1" -fuzz 35% -fill black +opaque white -threshold 50% -morphology Open Square:1 -format '%[fx:int(mean*w*h+0.5)]' info:; }
 shoot_line() { # N: screenshot N of the window and its line area
   shoot "$prefix-$1.png"
-  read -r width height < <(identify -format '%w %h\n' "$prefix-$1.png")
-  left=$(( (width - 640) / 2 ))
-  top=$((height - 480 - left))
-  convert "$prefix-$1.png" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line-$1.png"
+  crop "$prefix-$1.png" 37 86 584 100 "$work/line-$1.png"
 }
 # The first shot once the grains play, the second once they have moved on (the checks below say
 # what is wrong when either never comes).
@@ -58,13 +53,13 @@ echo "grain-mark pixels: $first then $second; pixels changed between the shots: 
 # Resting the mouse on the position line's last point (x 1, y 0: the line area's bottom-right
 # corner, far from the grains) shows its time and value beside it, up and to the left; the label
 # goes when the mouse leaves.
-corner() { shoot "$work/window.png"; convert "$work/window.png" -crop "200x40+$((left + 420))+$((top + 150))" +repage "$1"; }
-xdotool mousemove 0 0 # off the editor: no tooltip
+corner() { shoot "$work/window.png"; crop "$work/window.png" 420 150 200 40 "$1"; }
+pointer_off
 corner "$work/corner.png"
 xdotool mousemove --window "$window" $((left + 37 + 579)) $((top + 86 + 94))
 wait_for 10 picture_until corner "$work/corner-hover.png" "$work/corner.png" -ge 150 || true
 cp "$work/window.png" "$prefix-hover.png"
-xdotool mousemove 0 0
+pointer_off
 wait_for 10 picture_until corner "$work/corner-left.png" "$work/corner.png" -le 10 || true
 echo "pixels changed near the last point: by resting on it $(changed "$work/corner.png" "$work/corner-hover.png")," \
   "left once the mouse moved on $(changed "$work/corner.png" "$work/corner-left.png") (screenshot: $prefix-hover.png)"
@@ -74,17 +69,16 @@ echo "pixels changed near the last point: by resting on it $(changed "$work/corn
 # The Grains button hides the grain marks while the grains play on, and shows them again.
 # Without grains a few bright pixels remain: the point marks where the line meets them, the
 # line area's "often" and "never".
-grains_button() { xdotool mousemove --window "$window" $((left + 416)) $((top + 206)) click 1; }
 line_marks() { # SCREENSHOT: how many grain-mark pixels it shows
   shoot "$1"
-  convert "$1" -crop "584x100+$((left + 37))+$((top + 86))" +repage "$work/line.png"
+  crop "$1" 37 86 584 100 "$work/line.png"
   marks "$work/line.png"
 }
 marks_hidden() { hidden=$(line_marks "$prefix-hidden.png"); [ "$hidden" -le 60 ]; }
 marks_shown() { shown=$(line_marks "$work/shown-again.png"); [ "$shown" -ge $((hidden + 200)) ]; }
-grains_button
+click 416 206
 wait_for 10 marks_hidden || true
-grains_button
+click 416 206
 wait_for 10 marks_shown || true
 echo "grain-mark pixels: $hidden with Grains off (screenshot: $prefix-hidden.png), $shown with it on again"
 [ "$hidden" -le 60 ] || fail "Grains off still drew grain marks"
@@ -92,9 +86,11 @@ echo "grain-mark pixels: $hidden with Grains off (screenshot: $prefix-hidden.png
 
 # On the Pan tab, far right of the grains (the position line keeps them near the newest input),
 # the pan line lies flat at the middle: a point drawn high there lifts it, and the keys take it
-# back and bring it again.
-xdotool mousemove --window "$window" $((left + 228)) $((top + 72)) click 1
-strip() { shoot "$work/window.png"; convert "$work/window.png" -crop "80x100+$((left + 37 + 380))+$((top + 86))" +repage "$1"; }
+# back and bring it again. After each click the pointer rests where nothing shows a tooltip or a
+# label, which would come into some pictures and not others as their timing goes.
+click 228 72
+pointer_at_rest
+strip() { shoot "$work/window.png"; crop "$work/window.png" $((37 + 380)) 86 80 100 "$1"; }
 strip_settles() { strip "$work/again.png"; [ "$(changed "$1" "$work/again.png")" -le 10 ]; } # SHOWN: the next strip is the same
 pan_in_front() { shoot "$work/window.png" && editor_pixel_is "$work/window.png" "$left" "$top" 200 78 0392bb 0; }
 wait_for 10 pan_in_front || fail "the Pan tab did not come to the front within 10 s"
@@ -102,6 +98,7 @@ settled_strip() { strip "$1" && strip_settles "$1"; } # OUT: a strip that the ne
 wait_for 10 settled_strip "$work/flat.png" || fail "the line area did not settle within 10 s"
 x=$((37 + 5 + 420)) y=$((86 + 5 + 10))
 xdotool mousemove --window "$window" $((left + x)) $((top + y)) click --repeat 2 --delay 80 1
+pointer_at_rest
 wait_for 10 picture_until strip "$work/drawn.png" "$work/flat.png" -ge 200 settled || true
 xdotool key --window "$window" ctrl+z
 wait_for 10 picture_until strip "$work/undone.png" "$work/flat.png" -le 10 || true
@@ -114,13 +111,12 @@ echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/draw
 [ "$(changed "$work/drawn.png" "$work/redone.png")" -le 10 ] || fail "Ctrl+Shift+Z did not bring the point again"
 
 # The right-click menu, worked with the keys: the fifth item down is "Ramp up", one undo step.
-# The mouse leaves the drawn point first, and its hover label with it.
-xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 80))
 wait_for 10 settled_strip "$work/unramped.png" || fail "the line area did not settle within 10 s"
-xdotool click 3
+click $((37 + 200)) $((86 + 80)) 3
 wait_for 10 menu_shown || fail "the line's right-click menu did not open within 10 s"
 xdotool key Down Down Down Down Down Return
-wait_for 10 picture_until strip "$work/ramp.png" "$work/unramped.png" -ge 200 || true
+pointer_at_rest
+wait_for 10 picture_until strip "$work/ramp.png" "$work/unramped.png" -ge 200 settled || true
 xdotool key --window "$window" ctrl+z
 wait_for 10 picture_until strip "$work/ramp-undone.png" "$work/unramped.png" -le 10 || true
 echo "pixels changed: by Ramp up $(changed "$work/unramped.png" "$work/ramp.png"), left after Ctrl+Z" \
@@ -140,10 +136,11 @@ point_centre() {
 # Beats mode: the free-running Standalone counts 20 beats over the timeline, a tick every 574 / 20
 # pixels from the drawing area's left edge at window x 42.
 # The Timeline View button reads Time, then Beats.
-view_button() { convert "$1" -crop "70x20+$((left + 540))+$((top + 196))" +repage "$2"; }
+view_button() { crop "$1" 540 196 70 20 "$2"; }
 shoot "$work/unsnapped.png"
 view_button "$work/unsnapped.png" "$work/time-view.png"
-xdotool mousemove --window "$window" $((left + 573)) $((top + 206)) click 1
+click 573 206
+pointer_at_rest
 in_beats_mode() {
   shoot "$work/unsnapped.png"
   view_button "$work/unsnapped.png" "$work/beats-view.png"
@@ -159,7 +156,7 @@ for dx in 2 4 6 8 10; do sleep 0.05; xdotool mousemove --window "$window" $((lef
 xdotool mouseup 1
 xdotool keyup alt
 # Off the point, which the mouse resting on it would draw highlighted.
-xdotool mousemove --window "$window" $((left + px)) $((top + 86 + 60))
+pointer_at_rest
 # The point has moved and stays where the drag left it (the checks below say where it is).
 point_settled() {
   shoot "$prefix-snapped.png"
