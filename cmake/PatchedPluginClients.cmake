@@ -19,6 +19,10 @@
 #   valid-bundle.patch: the bundle passes the LV2 validator: the plug-in is a doap:Project, no
 #   empty mail address, the presets' Program property is defined, and the UI description names
 #   features and extension data each where they belong.
+#   window-gestures.patch: a change or the end of a gesture made in the window is not lost when it
+#   comes while the audio thread sets a parameter from its port (during a drag in the window the
+#   port brings each value of the drag a block later): the client ignored every parameter
+#   callback meanwhile, on any thread, through a flag both threads shared unguarded.
 #
 # VST3 (cmake/vst3/):
 #   deferred-restart.patch: loading a state tells the host of the new values after

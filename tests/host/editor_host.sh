@@ -33,7 +33,9 @@
 #                                      quietly: a new screenshot of the window shows the editor's
 #                                      known pixels, the editor filling its bottom inside an even
 #                                      border (for wait_for; check_editor_pixels says what is wrong)
-# and, for a test that made its folder $work and drives one window with the 640 x 480 editor:
+#   use_work_folder                    a new folder, $work, for the test's files: on exit what was
+#                                      started is stopped and the folder removed
+# and, for a test with such a folder that drives one window with the 640 x 480 editor:
 #   start_in_window SECONDS COMMAND... COMMAND (the Standalone or a host) runs for at most SECONDS
 #                                      with its output in $work/app.log, as app_pid; window is the
 #                                      window named Torvane it shows (fails if none shows in 20 s)
@@ -92,6 +94,11 @@ stop_started() {
     kill "${started[i]}" 2>/dev/null || true
     wait "${started[i]}" 2>/dev/null || true
   done
+}
+
+use_work_folder() {
+  work=$(mktemp -d)
+  trap 'stop_started; rm -rf "$work"' EXIT
 }
 
 start_private_jack() {

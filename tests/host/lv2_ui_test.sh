@@ -61,8 +61,8 @@ xdotool mousemove $((X + 77)) $((top + 425)) mousedown 1 mousemove_relative 0 -3
 heard_all_after "$after_line"
 after_dial=$(state_changes)
 echo "state changes the host heard: $before at first, $after_line after a line edit, $after_dial after a dial turn"
-[ "$after_line" -gt "$before" ] || fail "a line edit in the window did not tell the host"
-[ "$after_dial" -gt "$after_line" ] || fail "a dial turned in the window did not tell the host"
+[ "$after_line" -gt "$before" ] || { tail -n 40 "$work/jalv.log"; fail "a line edit in the window did not tell the host"; }
+[ "$after_dial" -gt "$after_line" ] || { tail -n 40 "$work/jalv.log"; fail "a dial turned in the window did not tell the host"; }
 
 # jalv quits on SIGTERM through its own handler, closing the editor and the plug-in.
 kill -TERM "$jalv_pid"

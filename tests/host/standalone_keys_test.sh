@@ -18,8 +18,7 @@ source "$(dirname "$0")/editor_host.sh"
 if [ "$lv2" = true ]; then rerun_on_xvfb 150 "$0" --lv2 "$@"; else rerun_on_xvfb 150 "$0" "$@"; fi
 screen_on_failure "$prefix-failed.png"
 
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
+use_work_folder
 
 if [ "$lv2" = true ]; then
   start_private_jack "$work"
@@ -33,8 +32,8 @@ find_editor
 keys() { if [ "$lv2" = true ]; then xdotool key "$@"; else xdotool key --window "$window" "$@"; fi; }
 # The value box under a dial opens for typing: its picture changes.
 click_box() { # X Y
+  crop "$work/start.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$work/box-closed.png"
   box() { shoot "$work/w.png"; crop "$work/w.png" $(($1 - 40)) $(($2 - 9)) 80 18 "$3"; }
-  box "$1" "$2" "$work/box-closed.png"
   click "$1" "$2"
   box_open() { box "$1" "$2" "$work/box.png"; [ "$(changed "$work/box-closed.png" "$work/box.png")" -ge 20 ]; }
   wait_for 10 box_open "$1" "$2" || fail "the value box at $1, $2 did not open for typing within 10 s"
@@ -45,11 +44,9 @@ dial() { shoot "$work/w.png"; crop "$work/w.png" 403 366 80 80 "$1"; }
 dial "$work/dry-start.png"
 click_box 443 455
 keys minus 2 0 Return
-pointer_at_rest
 wait_for 10 picture_until dial "$work/dry-20.png" "$work/dry-start.png" -ge 100 settled || fail "typing -20 did not turn the Dry Gain dial within 10 s"
 click_box 443 455
 keys minus i n f Return
-pointer_at_rest
 wait_for 10 picture_until dial "$work/dry-inf.png" "$work/dry-20.png" -ge 100 || true
 shoot "$prefix-dry-inf.png"
 keys ctrl+z
@@ -59,15 +56,12 @@ echo "dry gain dial: $(changed "$work/dry-20.png" "$work/dry-inf.png") pixels ch
 [ "$(changed "$work/dry-20.png" "$work/dry-undone.png")" -le 10 ] || fail "Ctrl+Z right after typing did not take the value back"
 alive
 
-# --- a grain window chosen with the keys from the combo box, then Ctrl+Z. (After each click the
-# pointer rests where nothing shows a tooltip, which would come into some pictures and not others
-# as their timing goes.)
+# --- a grain window chosen with the keys from the combo box, then Ctrl+Z.
 shape() { shoot "$work/w.png"; crop "$work/w.png" 275 375 90 88 "$1"; }
 shape "$work/window-before.png"
 click 320 454
 wait_for 10 menu_shown || fail "the grain window's menu did not open within 10 s"
 keys Down Return
-pointer_at_rest
 wait_for 10 picture_until shape "$work/window-chosen.png" "$work/window-before.png" -ge 50 || true
 keys ctrl+z
 wait_for 10 picture_until shape "$work/window-undone.png" "$work/window-before.png" -le 10 || true
@@ -100,7 +94,6 @@ click 484 32
 wait_for 10 menu_shown || fail "the preset menu did not open within 10 s"
 timeout 15 import -window root "$prefix-preset-menu.png" 2> /dev/null || true
 keys Down Down Right Return
-pointer_at_rest
 name() { shoot "$prefix-preset-chosen.png"; crop "$prefix-preset-chosen.png" 345 20 278 24 "$1"; }
 wait_for 10 picture_until name "$work/name-after.png" "$work/name-before.png" -ge 50 || true
 echo "preset name: $(changed "$work/name-before.png" "$work/name-after.png") pixels changed"

@@ -15,8 +15,7 @@ source "$(dirname "$0")/editor_host.sh"
 rerun_on_xvfb 90 "$0" "$@"
 screen_on_failure "$prefix-failed.png"
 
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
+use_work_folder
 sox -n -r 44100 -c 2 -b 16 "$work/plucks.wav" synth 0.5 pluck A2 pluck E3 fade 0 0.5 0.45 repeat 19 fade t 0 10 6
 echo "these are words, not samples" > "$work/notes.wav"
 

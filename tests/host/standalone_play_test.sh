@@ -16,8 +16,7 @@ source "$(dirname "$0")/editor_host.sh"
 rerun_on_xvfb 150 "$0" "$@"
 screen_on_failure "$prefix-failed.png"
 
-work=$(mktemp -d)
-trap 'stop_started; rm -rf "$work"' EXIT
+use_work_folder
 start_private_jack "$work"
 standalone_plays_through_jack "$work"
 
@@ -111,8 +110,10 @@ echo "pixels changed: by the double-click $(changed "$work/flat.png" "$work/draw
 [ "$(changed "$work/drawn.png" "$work/redone.png")" -le 10 ] || fail "Ctrl+Shift+Z did not bring the point again"
 
 # The right-click menu, worked with the keys: the fifth item down is "Ramp up", one undo step.
+# The pointer waits at the line area's foot, where the line's tooltip comes below the strip.
+xdotool mousemove --window "$window" $((left + 37 + 200)) $((top + 86 + 94))
 wait_for 10 settled_strip "$work/unramped.png" || fail "the line area did not settle within 10 s"
-click $((37 + 200)) $((86 + 80)) 3
+xdotool click 3
 wait_for 10 menu_shown || fail "the line's right-click menu did not open within 10 s"
 xdotool key Down Down Down Down Down Return
 pointer_at_rest
