@@ -49,6 +49,7 @@ juce_add_plugin(Torvane
 #   Editor      editor/            the window
 #   and the tools above them (tools/CMakeLists.txt, bench/).
 include(${CMAKE_CURRENT_LIST_DIR}/TorvaneLayers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TorvaneUnityBuild.cmake)
 torvane_layer(Modulation SOUND FOLDER modulation)
 torvane_layer(Engine SOUND FOLDER processor/engine USES Modulation)
 torvane_layer(View SOUND FOLDER processor/view USES Engine Modulation)
@@ -91,6 +92,7 @@ endif()
 function(torvane_layer_code target layer)
   torvane_layer_sources(sources ${layer})
   add_library(${target} OBJECT ${sources})
+  torvane_unity_build(${target})
   torvane_compile_as(${target} ${layer})
 endfunction()
 
@@ -116,6 +118,8 @@ function(torvane_compile_as target layer)
     CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+torvane_compile_alone(editor/StandaloneApp.cpp editor/WindowManagerHints.cpp processor/engine/GrainRenderer.cpp
+                      processor/engine/GrainRunAvx2.cpp processor/engine/BandLimitedHistory.cpp)
 torvane_layer_code(torvane_modulation Modulation)
 torvane_layer_code(torvane_engine Engine)
 torvane_layer_code(torvane_view View)

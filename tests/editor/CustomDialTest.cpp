@@ -9,10 +9,7 @@ using namespace torvane::testing;
 
 namespace
 {
-// The editor's panel colour, so that anything a hook leaves alone shows as this.
 const juce::Colour slate (0xff2e3236);
-const juce::Colour panel (0xff181818);
-const juce::Colour black (0xff000000);
 const juce::Colour accent (0xff13c4f7);
 
 // Anti-aliased edges of curves and slanted strokes: a pixel crossed by a curve is a blend.

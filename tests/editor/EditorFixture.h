@@ -14,6 +14,15 @@ namespace torvane::testing
 // threads and line redraws.
 inline void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); }
 
+// The text box a slider shows its value in, or nullptr.
+inline juce::Label* textBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
 // A processor with its editor window, opened as hosts open it.
 struct EditorFixture : ::testing::Test
 {

@@ -79,4 +79,8 @@ private:
     juce::Time downTime {0};
     int numClicks = 1;
 };
+
+// Where the value (x, y) of a line is drawn in a line editor of 584 x 100: a 574 x 90 drawing area
+// inside a 5-pixel margin.
+inline juce::Point<float> linePixel (float x, float y) { return {x * 574.0f + 5.0f, (1.0f - y) * 90.0f + 5.0f}; }
 } // namespace torvane::testing

@@ -23,8 +23,6 @@ using Point = TestPoint;
 // A 584 x 100 line editor: a 574 x 90 drawing area inside a 5-pixel margin.
 constexpr float drawWidth = 574.0f, drawHeight = 90.0f;
 
-juce::Point<float> pixel (float x, float y) { return {x * drawWidth + 5.0f, (1.0f - y) * drawHeight + 5.0f}; }
-
 const juce::String plusMinus (juce::CharPointer_UTF8 ("\xc2\xb1"));
 
 struct LineEditor : ::testing::Test
@@ -85,16 +83,16 @@ struct LineEditor : ::testing::Test
     return torvane::testing::pixelIs (image, x, y, juce::Colour (expected), 3);
 }
 
-constexpr juce::uint32 clear = 0x00000000, white = 0xffffffff, black = 0xff000000, band = 0x8835bde3;
+constexpr juce::uint32 clear = 0x00000000, band = 0x8835bde3;
 
-// A flat line at 0.5 with a free point in the middle, at pixel (292, 50).
+// A flat line at 0.5 with a free point in the middle, at linePixel (292, 50).
 const std::vector<Point> flatWithMiddle {{0, 0.5f, true}, {0.5f, 0.5f}, {1, 0.5f, true}};
 } // namespace
 
 TEST_F (LineEditor, pointAndSegmentHitsAtTheirToleranceEdges)
 {
     open (feedbackLine, flatWithMiddle);
-    const auto middle = pixel (0.5f, 0.5f); // (292, 50)
+    const auto middle = linePixel (0.5f, 0.5f); // (292, 50)
 
     struct Case
     {
@@ -134,11 +132,11 @@ TEST_F (LineEditor, doubleClicksDeleteFreePointsAndResetTheSelectedAmountOtherwi
         int pointsLeft;
         std::vector<float> lfo1After;
     } cases[] = {
-        {"locked end point: reset, not deleted", pixel (0, 0.5f), 0, 2, 3, {0, 0.4f, 0.4f}},
-        {"free point: deleted", pixel (0.5f, 0.5f), 0, 2, 2, {0.4f, 0.4f}},
-        {"Shift on a free point: reset", pixel (0.5f, 0.5f), EditorMouse::shift, 2, 3, {0.4f, 0, 0.4f}},
-        {"Shift on a segment: both ends reset", pixel (0.25f, 0.5f), EditorMouse::shift, 2, 3, {0, 0, 0.4f}},
-        {"a triple click only grabs", pixel (0.5f, 0.5f), 0, 3, 3, {0.4f, 0.4f, 0.4f}},
+        {"locked end point: reset, not deleted", linePixel (0, 0.5f), 0, 2, 3, {0, 0.4f, 0.4f}},
+        {"free point: deleted", linePixel (0.5f, 0.5f), 0, 2, 2, {0.4f, 0.4f}},
+        {"Shift on a free point: reset", linePixel (0.5f, 0.5f), EditorMouse::shift, 2, 3, {0.4f, 0, 0.4f}},
+        {"Shift on a segment: both ends reset", linePixel (0.25f, 0.5f), EditorMouse::shift, 2, 3, {0, 0, 0.4f}},
+        {"a triple click only grabs", linePixel (0.5f, 0.5f), 0, 3, 3, {0.4f, 0.4f, 0.4f}},
     };
     for (const auto& c : cases)
     {
@@ -161,7 +159,7 @@ TEST_F (LineEditor, doubleClickAddsAPointWhoseAmountsLieBetweenItsNeighbours)
 {
     const std::vector<Point> ends {{0, 0.5f, true, 0.2f, 0, -0.4f, 1}, {1, 0.5f, true, 0.6f, 1, 0.4f, -1}};
 
-    // At pixel (146, 30) of 584 x 100: x = 0.25 and y = 0.7 (the margin is ignored).
+    // At linePixel (146, 30) of 584 x 100: x = 0.25 and y = 0.7 (the margin is ignored).
     open (feedbackLine, ends);
     mouse->doubleClick ({146, 30});
     ASSERT_EQ (count(), 3);
@@ -253,8 +251,8 @@ TEST_F (LineEditor, dragsMoveAPointByHalfOrWithCtrlAFiftiethOfTheMouseDistance)
     for (const auto& [modifiers, speed] : {std::pair {0, 0.5f}, std::pair {int (EditorMouse::ctrl), 0.02f}})
     {
         SCOPED_TRACE (speed);
-        open (positionLine);                       // (0, 1) locked, (0.1, 0), (1, 0) locked
-        mouse->press (pixel (0.1f, 0), modifiers); // (62.4, 95): the press counts as pixel (62, 95)
+        open (positionLine);                           // (0, 1) locked, (0.1, 0), (1, 0) locked
+        mouse->press (linePixel (0.1f, 0), modifiers); // (62.4, 95): the press counts as linePixel (62, 95)
         ASSERT_EQ (control->getHeldIndex(), 1);
         mouse->drag ({102, 75}, modifiers);
         mouse->drag ({162, 50}, modifiers);
@@ -275,11 +273,11 @@ TEST_F (LineEditor, dragsMoveAPointByHalfOrWithCtrlAFiftiethOfTheMouseDistance)
 TEST_F (LineEditor, aDraggedPointStopsAtItsNeighboursAndMayShareTheirX)
 {
     open (positionLine, {{0, 1, true}, {0.3f, 0.5f}, {0.5f, 0.2f}, {1, 0, true}});
-    mouse->press (pixel (0.3f, 0.5f));
-    mouse->drag (pixel (0.3f, 0.5f) + juce::Point<float> (400, 0));
+    mouse->press (linePixel (0.3f, 0.5f));
+    mouse->drag (linePixel (0.3f, 0.5f) + juce::Point<float> (400, 0));
     EXPECT_EQ (get (1, lineIds::x), 0.5f);
     EXPECT_EQ (get (2, lineIds::x), 0.5f);
-    mouse->drag (pixel (0.3f, 0.5f) + juce::Point<float> (-800, 0));
+    mouse->drag (linePixel (0.3f, 0.5f) + juce::Point<float> (-800, 0));
     EXPECT_EQ (get (1, lineIds::x), 0.0f);
     EXPECT_FLOAT_EQ (get (1, lineIds::y), 0.5f);
     EXPECT_EQ (get (0, lineIds::x), 0.0f);
@@ -291,8 +289,8 @@ TEST_F (LineEditor, freeEndPointsMoveBothWaysWithinTheTimeline)
     // A restored line may have an end point without "lockX": it moves back and forth, and
     // stops at 0 and 1, instead of being caught at its own last position.
     open (feedbackLine, {{0.2f, 0.5f}, {0.6f, 0.5f}, {0.8f, 0.5f}});
-    mouse->press (pixel (0.2f, 0.5f));
-    const auto start = juce::Point<float> (pixel (0.2f, 0.5f).roundToInt().toFloat());
+    mouse->press (linePixel (0.2f, 0.5f));
+    const auto start = juce::Point<float> (linePixel (0.2f, 0.5f).roundToInt().toFloat());
     mouse->drag (start + juce::Point<float> (20, 0));
     EXPECT_GT (get (0, lineIds::x), 0.2f);
     mouse->drag (start + juce::Point<float> (-20, 0));
@@ -301,17 +299,17 @@ TEST_F (LineEditor, freeEndPointsMoveBothWaysWithinTheTimeline)
     EXPECT_EQ (get (0, lineIds::x), 0.0f);
     mouse->release ({0, 0});
 
-    mouse->press (pixel (0.8f, 0.5f));
-    mouse->drag (pixel (0.8f, 0.5f) + juce::Point<float> (2000, 0));
+    mouse->press (linePixel (0.8f, 0.5f));
+    mouse->drag (linePixel (0.8f, 0.5f) + juce::Point<float> (2000, 0));
     EXPECT_EQ (get (2, lineIds::x), 1.0f);
-    mouse->drag (pixel (0.8f, 0.5f));
+    mouse->drag (linePixel (0.8f, 0.5f));
     EXPECT_LT (get (2, lineIds::x), 1.0f);
 }
 
 TEST_F (LineEditor, pitchMovesInSemitonesCountedFromTheUnsnappedValue)
 {
-    open (pitchLine);                   // flat at 0.5 (0 semitones)
-    const auto start = pixel (0, 0.5f); // (5, 50)
+    open (pitchLine);                       // flat at 0.5 (0 semitones)
+    const auto start = linePixel (0, 0.5f); // (5, 50)
     mouse->press (start);
 
     // One pixel up is 0.5 / 90 of the range, a quarter of a semitone: three steps stay on the
@@ -341,12 +339,12 @@ TEST_F (LineEditor, aSegmentWithALockedEndMovesOnlyUpAndDown)
         {"two locked end points",
          feedbackLine,
          {{0, 0.5f, true}, {1, 0.5f, true}},
-         pixel (0.5f, 0.5f),
+         linePixel (0.5f, 0.5f),
          {40, -18},
          {0, 1},
          {0.6f, 0.6f}},
-        {"free point before a locked end", positionLine, {}, pixel (0.5f, 0), {-30, -18}, {0, 0.1f, 1}, {1, 0.1f, 0.1f}},
-        {"locked start, a fall of the full range", positionLine, {}, pixel (0.05f, 0.5f), {30, 9}, {0, 0.1f, 1}, {1, 0, 0}},
+        {"free point before a locked end", positionLine, {}, linePixel (0.5f, 0), {-30, -18}, {0, 0.1f, 1}, {1, 0.1f, 0.1f}},
+        {"locked start, a fall of the full range", positionLine, {}, linePixel (0.05f, 0.5f), {30, 9}, {0, 0.1f, 1}, {1, 0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -368,7 +366,7 @@ TEST_F (LineEditor, aSegmentWithALockedEndMovesOnlyUpAndDown)
 TEST_F (LineEditor, aFreeSegmentMovesSidewaysUntilAnEndMeetsThePointOutsideIt)
 {
     open (feedbackLine, {{0, 0.5f, true}, {0.3f, 0.4f}, {0.5f, 0.6f}, {0.8f, 0.5f}, {1, 0.5f, true}});
-    const auto grab = pixel (0.4f, 0.5f);
+    const auto grab = linePixel (0.4f, 0.5f);
     mouse->press (grab);
     ASSERT_EQ (control->getHeldIndex(), 2);
     ASSERT_TRUE (control->isHoldingSegment());
@@ -387,7 +385,7 @@ TEST_F (LineEditor, aFreeSegmentMovesSidewaysUntilAnEndMeetsThePointOutsideIt)
 TEST_F (LineEditor, aSegmentStopsWhenItsLowerEndReachesZeroOrItsUpperEndOne)
 {
     open (feedbackLine, {{0, 0.5f, true}, {0.3f, 0.4f}, {0.5f, 0.7f}, {1, 0.5f, true}});
-    const auto grab = pixel (0.4f, 0.55f);
+    const auto grab = linePixel (0.4f, 0.55f);
     mouse->press (grab);
     ASSERT_TRUE (control->isHoldingSegment());
 
@@ -422,7 +420,7 @@ TEST_F (LineEditor, shiftDragEditsTheSelectedAmountWithinItsRange)
         open (c.lineIndex);
         control->amountProperty = c.amount;
         const float y = get (0, lineIds::y);
-        const auto at = pixel (0, y);
+        const auto at = linePixel (0, y);
         mouse->press (at, EditorMouse::shift | c.modifiers);
         mouse->dragInSteps (at, {0, -c.up}, 6, EditorMouse::shift | c.modifiers);
         EXPECT_NEAR (get (0, c.amount), c.expected, 1e-5f);
@@ -432,7 +430,7 @@ TEST_F (LineEditor, shiftDragEditsTheSelectedAmountWithinItsRange)
 
     // On a segment both ends change; each label shows its own amount.
     open (gainLine);
-    const auto grab = pixel (0.5f, 0.5f);
+    const auto grab = linePixel (0.5f, 0.5f);
     mouse->press (grab);
     mouse->drag (grab + juce::Point<float> (0, -90), EditorMouse::shift);
     EXPECT_FLOAT_EQ (get (0, lineIds::offset), 0.5f);
@@ -463,8 +461,8 @@ TEST_F (LineEditor, underTheRandomTabPositionAndReverseShowNoBandAndShiftDragMov
         control->pointMoved();
         EXPECT_TRUE (pixelIs (render(), 300, 85, c.bandShown ? band : clear)) << "inside the band";
 
-        mouse->press (pixel (0, 0), EditorMouse::shift);
-        mouse->drag (pixel (0, 0) + juce::Point<float> (0, -18), EditorMouse::shift);
+        mouse->press (linePixel (0, 0), EditorMouse::shift);
+        mouse->drag (linePixel (0, 0) + juce::Point<float> (0, -18), EditorMouse::shift);
         if (c.bandShown)
         {
             EXPECT_EQ (get (0, lineIds::y), 0.0f);
@@ -513,14 +511,19 @@ TEST_F (LineEditor, labelsSitBesideTheHeldPointFlipNearTheEdgesAndStackWhenTheyM
         const char* text;
         bool flipLeft, flipUp;
     } cases[] = {
-        {"middle", flatWithMiddle, pixel (0.5f, 0.5f), "5.00s, 0.0%", false, false},
+        {"middle", flatWithMiddle, linePixel (0.5f, 0.5f), "5.00s, 0.0%", false, false},
         {"near the right edge",
          {{0, 0.5f, true}, {0.98f, 0.5f}, {1, 0.5f, true}},
-         pixel (0.98f, 0.5f),
+         linePixel (0.98f, 0.5f),
          "9.80s, 0.0%",
          true,
          false},
-        {"near the bottom", {{0, 0.5f, true}, {0.5f, 0.05f}, {1, 0.5f, true}}, pixel (0.5f, 0.05f), "5.00s, -89.1%", false, true},
+        {"near the bottom",
+         {{0, 0.5f, true}, {0.5f, 0.05f}, {1, 0.5f, true}},
+         linePixel (0.5f, 0.05f),
+         "5.00s, -89.1%",
+         false,
+         true},
     };
     for (const auto& c : cases)
     {
@@ -554,11 +557,11 @@ TEST_F (LineEditor, labelsSitBesideTheHeldPointFlipNearTheEdgesAndStackWhenTheyM
     {
         SCOPED_TRACE (beforeX);
         open (feedbackLine, {{0, 0.5f, true}, {beforeX, 0.5f}, {0.33f, 0.5f}, {1, 0.5f, true}});
-        mouse->press (pixel ((beforeX + 0.33f) / 2, 0.5f));
+        mouse->press (linePixel ((beforeX + 0.33f) / 2, 0.5f));
         ASSERT_TRUE (control->isHoldingSegment());
         const auto held = control->getPointLabel();
         const auto before = control->getNeighbourLabel();
-        EXPECT_EQ (before.getX(), static_cast<int> (pixel (beforeX, 0.5f).x + 10));
+        EXPECT_EQ (before.getX(), static_cast<int> (linePixel (beforeX, 0.5f).x + 10));
         EXPECT_EQ (before.getY(), beforeX == 0.3f ? held.getY() - 13 : held.getY());
         EXPECT_FALSE (before.intersects (held));
         EXPECT_EQ (control->getNeighbourLabelText(), juce::String (beforeX * 10, 2) + "s, 0.0%");
@@ -590,9 +593,9 @@ TEST_F (LineEditor, timeTextsInSecondsOrInBarsAndBeatsOfTheHostTempo)
     control->showBeats = true;
     EXPECT_EQ (control->getTime (0.5f), "2 : 3.000, ");
     EXPECT_EQ (control->getTime (0.0f), "1 : 1.000, ");
-    mouse->press (pixel (0.5f, 0.5f));
+    mouse->press (linePixel (0.5f, 0.5f));
     EXPECT_EQ (control->getPointLabelText(), "2 : 3.000, 0.0%");
-    mouse->release (pixel (0.5f, 0.5f));
+    mouse->release (linePixel (0.5f, 0.5f));
 
     // A time signature without beats cannot make bars: seconds instead.
     playBlock (0);
@@ -619,13 +622,13 @@ TEST_F (LineEditor, followsChangesMadeElsewhereOncePerBurst)
 TEST_F (LineEditor, aHoldLostToARestoreEndsQuietly)
 {
     open (feedbackLine, flatWithMiddle);
-    mouse->press (pixel (1, 0.5f));
+    mouse->press (linePixel (1, 0.5f));
     ASSERT_EQ (control->getHeldIndex(), 2);
 
     setPoints ({{0, 0.2f, true}, {1, 0.2f, true}});
     line->dispatchPendingMessages();
     EXPECT_EQ (control->getHeldIndex(), -1);
-    mouse->drag (pixel (1, 0.5f) + juce::Point<float> (0, -50));
+    mouse->drag (linePixel (1, 0.5f) + juce::Point<float> (0, -50));
     EXPECT_EQ (get (0, lineIds::y), 0.2f);
     EXPECT_EQ (get (1, lineIds::y), 0.2f);
 }

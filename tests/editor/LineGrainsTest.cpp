@@ -45,7 +45,7 @@ struct LineGrains : ::testing::Test
     static juce::Point<int> aboveLine (juce::Point<int> centre) { return centre.translated (0, -3); }
 };
 
-constexpr juce::uint32 orange = 0xffff9020, cyan = 0xff20c8ff, white = 0xffffffff;
+constexpr juce::uint32 leftOrange = 0xffff9020, rightCyan = 0xff20c8ff;
 } // namespace
 
 TEST_F (LineGrains, eachGrainIsAMarkOnTheLineSizedByGainColouredByPanWithATailAwayFromItsReading)
@@ -58,11 +58,11 @@ TEST_F (LineGrains, eachGrainIsAMarkOnTheLineSizedByGainColouredByPanWithATailAw
         juce::uint32 colour; // white centre, orange left, cyan right
     };
     const Case table[] {
-        {{0.1f, 1.0f, 1.0f, false}, 0.3f, 11.0f, orange},  // 0 dB, hard left, forward
-        {{0.3f, 0.1f, 0.0f, true}, 0.3f, 7.0f, cyan},      // -20 dB, hard right, reversed
-        {{0.6f, 1.0e-4f, 0.5f, false}, 0.5f, 3.0f, white}, // -80 dB, centre, on the climb
-        {{0.85f, 0.0f, 0.0f, true}, 0.7f, 3.0f, cyan},     // silent, still shown at the smallest size
-        {{0.9f, 1.0f, 0.0f, true}, 0.7f, 11.0f, cyan},
+        {{0.1f, 1.0f, 1.0f, false}, 0.3f, 11.0f, leftOrange},        // 0 dB, hard left, forward
+        {{0.3f, 0.1f, 0.0f, true}, 0.3f, 7.0f, rightCyan},           // -20 dB, hard right, reversed
+        {{0.6f, 1.0e-4f, 0.5f, false}, 0.5f, 3.0f, white.getARGB()}, // -80 dB, centre, on the climb
+        {{0.85f, 0.0f, 0.0f, true}, 0.7f, 3.0f, rightCyan},          // silent, still shown at the smallest size
+        {{0.9f, 1.0f, 0.0f, true}, 0.7f, 11.0f, rightCyan},
     };
     std::vector<GrainMark> marks;
     for (const auto& c : table)
@@ -117,13 +117,13 @@ TEST_F (LineGrains, theMarksFollowEachNewFrameAndVanishWhenNoGrainPlays)
 {
     auto image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
     const auto first = aboveLine (centreOf (0.2f, 0.3f));
-    EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colour (orange), 2));
+    EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colour (leftOrange), 2));
 
     // The grain has moved on: the old place shows the plain line again, nothing above it.
     image = showGrains ({{0.4f, 1.0f, 1.0f, false}});
     EXPECT_TRUE (pixelIs (image, first.x, first.y, juce::Colours::transparentBlack));
     const auto second = aboveLine (centreOf (0.4f, 0.3f));
-    EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colour (orange), 2));
+    EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colour (leftOrange), 2));
 
     image = showGrains ({});
     EXPECT_TRUE (pixelIs (image, second.x, second.y, juce::Colours::transparentBlack));
@@ -134,7 +134,7 @@ TEST_F (LineGrains, theMarksVanishWhenTheEngineStopsPublishingAndReturnWithTheNe
 {
     const auto centre = aboveLine (centreOf (0.2f, 0.3f));
     auto image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
-    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (leftOrange), 2));
 
     // The host stops calling the processor: after a quarter of a second the grains are gone.
     juce::Thread::sleep (static_cast<int> (LineControl::staleGrainsMs) + 100);
@@ -143,7 +143,7 @@ TEST_F (LineGrains, theMarksVanishWhenTheEngineStopsPublishingAndReturnWithTheNe
     EXPECT_EQ (control->getNumDrawnGrains(), 0);
 
     image = showGrains ({{0.2f, 1.0f, 1.0f, false}});
-    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (orange), 2));
+    EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (leftOrange), 2));
 }
 
 TEST_F (LineGrains, theEditedLineAndItsPointsLieOverTheGrainMarksAndTheBandUnderThem)
@@ -179,7 +179,7 @@ TEST_F (LineGrains, theEditedLineAndItsPointsLieOverTheGrainMarksAndTheBandUnder
 
     // Beside the point the grain shows over the band: the band's colour is gone there.
     const auto beside = aboveLine (centreOf (0.2f, 0.3f));
-    EXPECT_TRUE (pixelIs (withGrains, beside.x, beside.y, juce::Colour (orange), 2));
-    EXPECT_FALSE (pixelIs (withoutGrains, beside.x, beside.y, juce::Colour (orange), 40));
+    EXPECT_TRUE (pixelIs (withGrains, beside.x, beside.y, juce::Colour (leftOrange), 2));
+    EXPECT_FALSE (pixelIs (withoutGrains, beside.x, beside.y, juce::Colour (leftOrange), 40));
     EXPECT_GT (withoutGrains.getPixelAt (beside.x, beside.y).getAlpha(), 100); // the band was there
 }

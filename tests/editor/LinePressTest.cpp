@@ -19,8 +19,7 @@ using torvane::testing::lineOf;
 
 namespace
 {
-// The line editor is 584 x 100 with a 574 x 90 drawing area inside a 5-pixel margin.
-juce::Point<float> pixel (float x, float y) { return {x * 574.0f + 5.0f, (1.0f - y) * 90.0f + 5.0f}; }
+using torvane::testing::linePixel;
 juce::Point<float> between (juce::Point<float> a, juce::Point<float> b) { return (a + b) / 2.0f; }
 
 ::testing::AssertionResult isSorted (const LineSnapshot& snapshot)
@@ -54,7 +53,7 @@ TEST_F (LinePress, everyDragEventHandsOverExactlyOneSortedSnapshot)
     // A narrow segment between two free points, dragged fast to the left: its held right point
     // passes its left neighbour's old x before the neighbour moves.
     const auto line4 = lineOf (lineIds::gain, {{0, 0.2f, true}, {0.5f, 0.6f}, {0.53f, 0.4f}, {1, 0.8f, true}});
-    const auto narrowSegment = between (pixel (0.5f, 0.6f), pixel (0.53f, 0.4f));
+    const auto narrowSegment = between (linePixel (0.5f, 0.6f), linePixel (0.53f, 0.4f));
     struct Case
     {
         const char* gesture;
@@ -64,9 +63,9 @@ TEST_F (LinePress, everyDragEventHandsOverExactlyOneSortedSnapshot)
     } cases[] = {
         {"segment dragged 40 px left", narrowSegment, {-40, 0}, 0},
         {"segment dragged 40 px right", narrowSegment, {40, 3}, 0},
-        {"point dragged left and up", pixel (0.53f, 0.4f), {-30, -10}, 0},
+        {"point dragged left and up", linePixel (0.53f, 0.4f), {-30, -10}, 0},
         {"segment's amounts shift-dragged", narrowSegment, {0, -12}, EditorMouse::shift},
-        {"point dragged finely", pixel (0.5f, 0.6f), {6, 6}, EditorMouse::ctrl},
+        {"point dragged finely", linePixel (0.5f, 0.6f), {6, 6}, EditorMouse::ctrl},
     };
     for (const auto& c : cases)
     {
@@ -89,11 +88,11 @@ TEST_F (LinePress, everyDragEventHandsOverExactlyOneSortedSnapshot)
     // A double-click that adds or deletes a point is one hand-over as well.
     line.replacePoints (line4);
     auto published = line.getSnapshotsPublished();
-    mouse.doubleClick (pixel (0.75f, 0.6f));
+    mouse.doubleClick (linePixel (0.75f, 0.6f));
     EXPECT_EQ (line.tree.getNumChildren(), 5);
     EXPECT_EQ (line.getSnapshotsPublished(), published + 1);
     published = line.getSnapshotsPublished();
-    mouse.doubleClick (pixel (0.5f, 0.6f));
+    mouse.doubleClick (linePixel (0.5f, 0.6f));
     EXPECT_EQ (line.tree.getNumChildren(), 4);
     EXPECT_EQ (line.getSnapshotsPublished(), published + 1);
 }
@@ -110,15 +109,15 @@ TEST_F (LinePress, aRestoreOnAnotherThreadEndsThePressItFindsHeld)
         juce::Point<float> press;
     } cases[] = {
         {"a two-point gain line's segment, a preset flat at 0.9", lineOf (lineIds::gain, {{0, 0.7f, true}, {1, 0.3f, true}}),
-         lineOf (lineIds::gain, {{0, 0.9f, true}, {1, 0.9f, true}}), pixel (0.5f, 0.5f)},
+         lineOf (lineIds::gain, {{0, 0.9f, true}, {1, 0.9f, true}}), linePixel (0.5f, 0.5f)},
         {"a five-point line's last free segment, a preset of five other points",
          lineOf (lineIds::gain, {{0, 0.1f, true}, {0.2f, 0.3f}, {0.4f, 0.5f}, {0.6f, 0.7f}, {1, 0.9f, true}}),
          lineOf (lineIds::gain, {{0, 0.5f, true}, {0.1f, 0.5f}, {0.15f, 0.5f}, {0.2f, 0.5f}, {1, 0.5f, true}}),
-         between (pixel (0.4f, 0.5f), pixel (0.6f, 0.7f))},
+         between (linePixel (0.4f, 0.5f), linePixel (0.6f, 0.7f))},
         {"a five-point line's inner point, the same preset",
          lineOf (lineIds::gain, {{0, 0.1f, true}, {0.2f, 0.3f}, {0.4f, 0.5f}, {0.6f, 0.7f}, {1, 0.9f, true}}),
          lineOf (lineIds::gain, {{0, 0.5f, true}, {0.1f, 0.5f}, {0.15f, 0.5f}, {0.2f, 0.5f}, {1, 0.5f, true}}),
-         pixel (0.6f, 0.7f)},
+         linePixel (0.6f, 0.7f)},
     };
     for (const auto& c : cases)
     {
@@ -152,14 +151,14 @@ TEST_F (LinePress, theWindowsEditsAreAnnouncedOncePerGestureAndRestoresAreNot)
     control.setEditHistory (&history);
 
     line.replacePoints (lineOf (lineIds::gain, {{0, 0.2f, true}, {0.5f, 0.5f}, {1, 0.8f, true}}));
-    const auto start = pixel (0.5f, 0.5f);
+    const auto start = linePixel (0.5f, 0.5f);
     mouse.press (start);
     mouse.dragInSteps (start, {30, -20}, 5);
     EXPECT_EQ (counter.edits, 0) << "the host hears of a drag when it is done";
     mouse.release (start + juce::Point<float> (30, -20));
     EXPECT_EQ (counter.edits, 1);
 
-    mouse.click (pixel (0.2f, 0.1f)); // a press on nothing changes nothing
+    mouse.click (linePixel (0.2f, 0.1f)); // a press on nothing changes nothing
     EXPECT_EQ (counter.edits, 1);
 
     control.applyTool (ShapeTool::flipVertically);

@@ -49,6 +49,12 @@ inline void savePicture (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
+// Colours many pictures are checked against. The panel is the editor's background, so anything a
+// drawing hook leaves alone shows as it.
+inline const juce::Colour black {0xff000000};
+inline const juce::Colour white {0xffffffff};
+inline const juce::Colour panel {0xff181818};
+
 inline juce::String describe (juce::Colour c) { return "0x" + c.toDisplayString (true).toLowerCase(); }
 
 // Every channel (alpha included) within the tolerance: 0 for pixel-exact checks, a little

@@ -38,11 +38,9 @@ struct PointHover : ::testing::Test
     }
 
     juce::Image render() const { return paint (*control); }
-
-    static juce::Point<float> pixel (float x, float y) { return {x * 574.0f + 5.0f, (1.0f - y) * 90.0f + 5.0f}; }
 };
 
-const std::vector<TestPoint> points {{0, 0.5f, true}, {0.25f, 0.9f}, {0.5f, 0.05f}, {0.98f, 0.5f}, {1, 0.2f, true}};
+const std::vector<TestPoint> fivePoints {{0, 0.5f, true}, {0.25f, 0.9f}, {0.5f, 0.05f}, {0.98f, 0.5f}, {1, 0.2f, true}};
 const juce::Colour labelBox {0xaa000000};
 } // namespace
 
@@ -76,10 +74,10 @@ TEST_F (PointHover, eachPointShowsTheLabelADragShowsAtTheSamePlace)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        open (points);
+        open (fivePoints);
         control->showBeats = c.beats;
-        const auto& p = points[static_cast<size_t> (c.index)];
-        const auto at = pixel (p.x, p.y) + c.offset;
+        const auto& p = fivePoints[static_cast<size_t> (c.index)];
+        const auto at = linePixel (p.x, p.y) + c.offset;
 
         mouse->move (at);
         ASSERT_EQ (control->getHoveredIndex(), c.index);
@@ -90,11 +88,11 @@ TEST_F (PointHover, eachPointShowsTheLabelADragShowsAtTheSamePlace)
         const auto plain = render();
 
         // A press on the same point shows the same label in the same place.
-        mouse->press (pixel (p.x, p.y));
+        mouse->press (linePixel (p.x, p.y));
         EXPECT_EQ (control->getPointLabelText(), c.text);
         EXPECT_EQ (control->getPointLabel(), hovered);
         EXPECT_EQ (control->getHoveredIndex(), -1) << "the press's label takes over";
-        mouse->release (pixel (p.x, p.y));
+        mouse->release (linePixel (p.x, p.y));
 
         const juce::Point<int> inBox (hovered.getX() + 1, hovered.getY() + 1);
         EXPECT_TRUE (pixelIs (image, inBox.x, inBox.y, plain.getPixelAt (inBox.x, inBox.y).overlaidWith (labelBox), 2))
@@ -107,13 +105,13 @@ TEST_F (PointHover, eachPointShowsTheLabelADragShowsAtTheSamePlace)
 
 TEST_F (PointHover, theHoveredPointIsDrawnLargerInTheBandColourUntilTheMouseLeavesIt)
 {
-    open (points);
-    const auto centre = pixel (0.25f, 0.9f).roundToInt();
+    open (fivePoints);
+    const auto centre = linePixel (0.25f, 0.9f).roundToInt();
     const auto plain = render();
     EXPECT_TRUE (pixelIs (plain, centre.x, centre.y, juce::Colours::black));
     EXPECT_LT (plain.getPixelAt (centre.x + 5, centre.y).getAlpha(), 0x80) << "the 8-pixel mark's edge";
 
-    mouse->move (pixel (0.25f, 0.9f) + juce::Point<float> (4, 4));
+    mouse->move (linePixel (0.25f, 0.9f) + juce::Point<float> (4, 4));
     auto image = render();
     savePicture (paint (*control, juce::Colour (0xff203040)), "point-hover");
     EXPECT_TRUE (pixelIs (image, centre.x, centre.y, juce::Colour (0xff07dca6))) << "filled with the band's colour";
@@ -125,8 +123,8 @@ TEST_F (PointHover, theHoveredPointIsDrawnLargerInTheBandColourUntilTheMouseLeav
         const char* what;
         std::function<void()> act;
     } aways[] = {
-        {"moved off the point", [&] { mouse->move (pixel (0.25f, 0.9f) + juce::Point<float> (6, 0)); }},
-        {"left the component", [&] { mouse->leave (pixel (0.25f, 0.9f)); }},
+        {"moved off the point", [&] { mouse->move (linePixel (0.25f, 0.9f) + juce::Point<float> (6, 0)); }},
+        {"left the component", [&] { mouse->leave (linePixel (0.25f, 0.9f)); }},
         {"the point was deleted elsewhere",
          [&]
          {
@@ -138,9 +136,9 @@ TEST_F (PointHover, theHoveredPointIsDrawnLargerInTheBandColourUntilTheMouseLeav
     for (const auto& away : aways)
     {
         SCOPED_TRACE (away.what);
-        open (points);
+        open (fivePoints);
         control->setTooltip ("the line area");
-        mouse->move (pixel (0.25f, 0.9f));
+        mouse->move (linePixel (0.25f, 0.9f));
         const auto label = control->getHoverLabel();
         ASSERT_EQ (control->getHoveredIndex(), 1);
         away.act();

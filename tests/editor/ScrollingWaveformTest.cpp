@@ -11,7 +11,6 @@ using namespace torvane::testing;
 
 namespace
 {
-const juce::Colour black (0xff000000);
 const juce::Colour red (0xffff0000);
 const juce::Colour green (0xff00ff00);
 

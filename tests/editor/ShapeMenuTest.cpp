@@ -1,6 +1,7 @@
 // The line editor's right-click menu in the window: its items, copy and paste between the
 // property tabs, and every tool as one step of the window's undo history.
 
+#include "EditorFixture.h"
 #include "EditorMouse.h"
 #include "Pictures.h"
 #include "TestLines.h"
@@ -21,7 +22,6 @@ using namespace torvane::testing;
 
 namespace
 {
-void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); }
 
 struct Entry
 {

@@ -1,6 +1,7 @@
 // The window's undo history, driven as a user drives it: mouse gestures on the line editor and
 // the controls, then Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on the window.
 
+#include "EditorFixture.h"
 #include "EditorMouse.h"
 #include "editor/TorvaneAudioProcessorEditor.h"
 #include "modulation/LineIds.h"
@@ -22,10 +23,9 @@ const juce::KeyPress undoKey ('z', command, 0);
 const juce::KeyPress redoKey ('z', command | juce::ModifierKeys::shiftModifier, 0);
 const juce::KeyPress otherRedoKey ('y', command, 0);
 
-// The line editor is 584 x 100 with a 574 x 90 drawing area inside a 5-pixel margin.
-juce::Point<float> pixel (float x, float y) { return {x * 574.0f + 5.0f, (1.0f - y) * 90.0f + 5.0f}; }
-
-void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+using torvane::testing::linePixel;
+using torvane::testing::settle;
+using torvane::testing::textBoxOf;
 
 juce::ValueTree pointsOf (std::initializer_list<std::array<float, 3>> xyOffset)
 {
@@ -93,28 +93,28 @@ const LineGesture lineGestures[] {
     {"a point dragged in 20 events",
      [] (EditorMouse& m)
      {
-         m.press (pixel (0.5f, 0.5f));
-         m.dragInSteps (pixel (0.5f, 0.5f), {120.0f, -40.0f}, 20);
-         m.release (pixel (0.5f, 0.5f) + juce::Point<float> (120.0f, -40.0f));
+         m.press (linePixel (0.5f, 0.5f));
+         m.dragInSteps (linePixel (0.5f, 0.5f), {120.0f, -40.0f}, 20);
+         m.release (linePixel (0.5f, 0.5f) + juce::Point<float> (120.0f, -40.0f));
      }},
     {"a segment dragged",
      [] (EditorMouse& m)
      {
-         m.press (pixel (0.75f, 0.5f));
-         m.dragInSteps (pixel (0.75f, 0.5f), {-60.0f, 30.0f}, 10);
-         m.release (pixel (0.75f, 0.5f));
+         m.press (linePixel (0.75f, 0.5f));
+         m.dragInSteps (linePixel (0.75f, 0.5f), {-60.0f, 30.0f}, 10);
+         m.release (linePixel (0.75f, 0.5f));
      }},
-    {"a double-click that adds a point", [] (EditorMouse& m) { m.doubleClick (pixel (0.25f, 0.9f)); }},
-    {"a double-click that deletes a point", [] (EditorMouse& m) { m.doubleClick (pixel (0.5f, 0.5f)); }},
+    {"a double-click that adds a point", [] (EditorMouse& m) { m.doubleClick (linePixel (0.25f, 0.9f)); }},
+    {"a double-click that deletes a point", [] (EditorMouse& m) { m.doubleClick (linePixel (0.5f, 0.5f)); }},
     {"a shift-drag of the amount",
      [] (EditorMouse& m)
      {
-         m.press (pixel (0.5f, 0.5f), EditorMouse::shift);
-         m.dragInSteps (pixel (0.5f, 0.5f), {0.0f, -50.0f}, 10, EditorMouse::shift);
-         m.release (pixel (0.5f, 0.5f), EditorMouse::shift);
+         m.press (linePixel (0.5f, 0.5f), EditorMouse::shift);
+         m.dragInSteps (linePixel (0.5f, 0.5f), {0.0f, -50.0f}, 10, EditorMouse::shift);
+         m.release (linePixel (0.5f, 0.5f), EditorMouse::shift);
      }},
     {"a shift-double-click that clears the amount",
-     [] (EditorMouse& m) { m.doubleClick (pixel (0.5f, 0.5f), EditorMouse::shift); }},
+     [] (EditorMouse& m) { m.doubleClick (linePixel (0.5f, 0.5f), EditorMouse::shift); }},
 };
 
 TEST_F (Undo, everyLineGestureIsOneStepThatTheKeysUndoAndRedoExactly)
@@ -146,9 +146,9 @@ TEST_F (Undo, everyLineGestureIsOneStepThatTheKeysUndoAndRedoExactly)
 TEST_F (Undo, pressesThatChangeNothingAndOtherKeysMakeNoStep)
 {
     EditorMouse mouse (editor->getLineControl (0));
-    mouse.click (pixel (0.5f, 0.5f));  // holds the point, moves nothing
-    mouse.click (pixel (0.25f, 0.9f)); // a single click in empty space
-    mouse.press (pixel (0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
+    mouse.click (linePixel (0.5f, 0.5f));  // holds the point, moves nothing
+    mouse.click (linePixel (0.25f, 0.9f)); // a single click in empty space
+    mouse.press (linePixel (0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier);
     EXPECT_FALSE (history().canUndo());
 
     EXPECT_FALSE (key (juce::KeyPress ('z', 0, 0)));
@@ -164,11 +164,11 @@ TEST_F (Undo, aLongHistoryOfEditsUndoesBackToTheStartAndRedoesToTheEnd)
     for (int i = 0; i < 8; ++i)
     {
         const float x = 0.1f + 0.1f * static_cast<float> (i);
-        mouse.doubleClick (pixel (x, 0.2f));
+        mouse.doubleClick (linePixel (x, 0.2f));
         states.push_back (points());
-        mouse.press (pixel (x, 0.2f));
-        mouse.dragInSteps (pixel (x, 0.2f), {i % 2 == 0 ? 300.0f : -300.0f, -20.0f}, 6); // stops at the neighbours
-        mouse.release (pixel (x, 0.2f));
+        mouse.press (linePixel (x, 0.2f));
+        mouse.dragInSteps (linePixel (x, 0.2f), {i % 2 == 0 ? 300.0f : -300.0f, -20.0f}, 6); // stops at the neighbours
+        mouse.release (linePixel (x, 0.2f));
         states.push_back (points());
         ASSERT_TRUE (isValidLine (points()));
     }
@@ -189,19 +189,19 @@ TEST_F (Undo, aLongHistoryOfEditsUndoesBackToTheStartAndRedoesToTheEnd)
 TEST_F (Undo, anUndoInTheMiddleOfADragEndsTheDragAndUndoesItAsAStepOfItsOwn)
 {
     EditorMouse mouse (editor->getLineControl (0));
-    mouse.doubleClick (pixel (0.8f, 0.9f)); // a fourth point, right of the middle one
+    mouse.doubleClick (linePixel (0.8f, 0.9f)); // a fourth point, right of the middle one
     const auto withFour = points();
 
-    mouse.press (pixel (0.8f, 0.9f));
-    mouse.dragInSteps (pixel (0.8f, 0.9f), {-20.0f, 10.0f}, 4);
+    mouse.press (linePixel (0.8f, 0.9f));
+    mouse.dragInSteps (linePixel (0.8f, 0.9f), {-20.0f, 10.0f}, 4);
     const auto dragged = points();
     ASSERT_FALSE (dragged.isEquivalentTo (withFour));
 
     key (undoKey);
     EXPECT_TRUE (points().isEquivalentTo (withFour));
     EXPECT_EQ (editor->getLineControl (0).getHeldIndex(), -1);
-    mouse.dragInSteps (pixel (0.8f, 0.9f), {-40.0f, 20.0f}, 4); // the hand goes on: nothing moves
-    mouse.release (pixel (0.8f, 0.9f));
+    mouse.dragInSteps (linePixel (0.8f, 0.9f), {-40.0f, 20.0f}, 4); // the hand goes on: nothing moves
+    mouse.release (linePixel (0.8f, 0.9f));
     EXPECT_TRUE (points().isEquivalentTo (withFour));
 
     key (redoKey);
@@ -226,14 +226,6 @@ void dragVertically (juce::Component& control, float by)
     mouse.press (centre);
     mouse.dragInSteps (centre, {0.0f, by}, 8);
     mouse.release (centre + juce::Point<float> (0.0f, by));
-}
-
-juce::Label* textBoxOf (juce::Slider& slider)
-{
-    for (auto* child : slider.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
-    return nullptr;
 }
 
 const ControlGesture controlGestures[] {
@@ -281,7 +273,7 @@ TEST_F (Undo, stepsOfLinesAndParametersUndoInTheOrderTheyWereMade)
 
     dragVertically (editor->getGrainLengthSlider(), -40.0f);
     EditorMouse mouse (editor->getLineControl (0));
-    mouse.doubleClick (pixel (0.25f, 0.9f));
+    mouse.doubleClick (linePixel (0.25f, 0.9f));
     const float lengthAfter = length->getValue();
 
     key (undoKey);
@@ -324,7 +316,7 @@ TEST_F (Undo, automationFromTheHostIsNotAStep)
 TEST_F (Undo, aRestoredStateStartsTheHistoryAfresh)
 {
     EditorMouse mouse (editor->getLineControl (0));
-    mouse.doubleClick (pixel (0.25f, 0.9f));
+    mouse.doubleClick (linePixel (0.25f, 0.9f));
     dragVertically (editor->getGrainLengthSlider(), -40.0f);
 
     juce::MemoryBlock state;
@@ -340,11 +332,11 @@ TEST_F (Undo, aRestoredStateStartsTheHistoryAfresh)
     EXPECT_FALSE (history().canUndo());
 
     // A drag that began before a restore and ended after it is not a step either.
-    mouse.press (pixel (0.5f, 0.5f));
-    mouse.dragInSteps (pixel (0.5f, 0.5f), {40.0f, 0.0f}, 3);
+    mouse.press (linePixel (0.5f, 0.5f));
+    mouse.dragInSteps (linePixel (0.5f, 0.5f), {40.0f, 0.0f}, 3);
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    mouse.dragInSteps (pixel (0.5f, 0.5f), {60.0f, 0.0f}, 3);
-    mouse.release (pixel (0.5f, 0.5f));
+    mouse.dragInSteps (linePixel (0.5f, 0.5f), {60.0f, 0.0f}, 3);
+    mouse.release (linePixel (0.5f, 0.5f));
     EXPECT_FALSE (history().canUndo());
 }
 
@@ -378,7 +370,7 @@ TEST_F (Undo, theHistoryIsBoundedButKeepsTheNewestSteps)
 TEST_F (Undo, eachWindowHasItsOwnHistory)
 {
     EditorMouse mouse (editor->getLineControl (0));
-    mouse.doubleClick (pixel (0.25f, 0.9f));
+    mouse.doubleClick (linePixel (0.25f, 0.9f));
     ASSERT_TRUE (history().canUndo());
 
     editor.reset();

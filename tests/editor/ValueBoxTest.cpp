@@ -9,11 +9,10 @@ using torvane::testing::EditorFixture;
 
 namespace
 {
-juce::Label& textBoxOf (juce::Slider& slider)
+juce::Label& textBox (juce::Slider& slider)
 {
-    for (auto* child : slider.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return *label;
+    if (auto* label = torvane::testing::textBoxOf (slider))
+        return *label;
     ADD_FAILURE() << "the slider has no text box";
     static juce::Label none;
     return none;
@@ -22,7 +21,7 @@ juce::Label& textBoxOf (juce::Slider& slider)
 // Types into the box as a user does: the text, then Return.
 void type (juce::Slider& slider, const juce::String& text)
 {
-    auto& box = textBoxOf (slider);
+    auto& box = textBox (slider);
     box.showEditor();
     auto* editor = box.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
@@ -110,7 +109,7 @@ TEST_F (EditorFixture, everyValueBoxReadsTypedTextAsItShowsIt)
         auto& slider = box (c.box);
         // Start each case from a value the text does not mean.
         slider.setValue (slider.getMinimum() + 0.3 * (slider.getMaximum() - slider.getMinimum()), juce::sendNotificationSync);
-        const auto before = textBoxOf (slider).getText();
+        const auto before = textBox (slider).getText();
         const auto valueBefore = slider.getValue();
         type (slider, juce::String::fromUTF8 (c.typed));
         const auto expected = juce::String::fromUTF8 (c.shown);
@@ -118,10 +117,10 @@ TEST_F (EditorFixture, everyValueBoxReadsTypedTextAsItShowsIt)
         if (expected.isEmpty())
         {
             EXPECT_EQ (slider.getValue(), valueBefore);
-            EXPECT_EQ (textBoxOf (slider).getText(), before);
+            EXPECT_EQ (textBox (slider).getText(), before);
         }
         else
-            EXPECT_EQ (textBoxOf (slider).getText(), expected);
+            EXPECT_EQ (textBox (slider).getText(), expected);
     }
 }
 

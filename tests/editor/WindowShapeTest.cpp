@@ -9,11 +9,9 @@ using namespace torvane::testing;
 
 namespace
 {
-const juce::Colour panel (0xff181818);
-const juce::Colour black (0xff000000);
 const juce::Colour cyan (0xff13c4f7);
 // A curved stroke covers a pixel it crosses by about 92 % or more.
-constexpr int curveTolerance = 20;
+constexpr int strokeTolerance = 20;
 
 // The curve as the editor puts it into the view: from (6, H - 6) through one point per column to
 // (W - 6, H - 6), a window value of 1 at y 6 and of 0 at y H - 6.
@@ -75,12 +73,12 @@ TEST (WindowShape, HanningCurveSpansValueOneAtSixToValueZeroAtFiftyFour)
 
     // The peak (value 1 at column 45, x 45) is stroked over rows 5 and 6.
     EXPECT_EQ (inkRows (image, {2, 2, 86, 56}, panel).getStart(), 5);
-    EXPECT_TRUE (pixelIs (image, 45, 5, cyan, curveTolerance));
-    EXPECT_TRUE (pixelIs (image, 45, 6, cyan, curveTolerance));
-    EXPECT_TRUE (pixelIs (image, 45, 4, panel, curveTolerance));
+    EXPECT_TRUE (pixelIs (image, 45, 5, cyan, strokeTolerance));
+    EXPECT_TRUE (pixelIs (image, 45, 6, cyan, strokeTolerance));
+    EXPECT_TRUE (pixelIs (image, 45, 4, panel, strokeTolerance));
     // The ends: value 0 on row 54 at x 6, and the last column's point (83.13) on to (84, 54).
-    EXPECT_TRUE (pixelIs (image, 6, 54, cyan, curveTolerance));
-    EXPECT_TRUE (pixelIs (image, 83, 54, cyan, curveTolerance));
-    EXPECT_TRUE (pixelIs (image, 84, 54, panel, curveTolerance));
-    EXPECT_TRUE (pixelIs (image, 5, 54, panel, curveTolerance));
+    EXPECT_TRUE (pixelIs (image, 6, 54, cyan, strokeTolerance));
+    EXPECT_TRUE (pixelIs (image, 83, 54, cyan, strokeTolerance));
+    EXPECT_TRUE (pixelIs (image, 84, 54, panel, strokeTolerance));
+    EXPECT_TRUE (pixelIs (image, 5, 54, panel, strokeTolerance));
 }

@@ -19,16 +19,15 @@ using torvane::testing::TestPoint;
 
 namespace
 {
-using Point = TestPoint;
 
 float number (const juce::ValueTree& point, const juce::Identifier& name)
 {
     return static_cast<float> (static_cast<double> (point.getProperty (name)));
 }
 
-std::vector<Point> pointsOf (const juce::ValueTree& line)
+std::vector<TestPoint> pointsOf (const juce::ValueTree& line)
 {
-    std::vector<Point> points;
+    std::vector<TestPoint> points;
     for (const auto& p : line)
         points.push_back ({number (p, lineIds::x), number (p, lineIds::y), static_cast<bool> (p.getProperty (lineIds::lockX)),
                            number (p, lineIds::offset), number (p, lineIds::random), number (p, lineIds::lfo1),
@@ -39,7 +38,7 @@ std::vector<Point> pointsOf (const juce::ValueTree& line)
 // Float-stored inputs: expectations within float precision.
 constexpr double near = 1.0e-6;
 
-void expectPoints (const juce::ValueTree& line, const std::vector<Point>& expected, const std::string& what)
+void expectPoints (const juce::ValueTree& line, const std::vector<TestPoint>& expected, const std::string& what)
 {
     const auto actual = pointsOf (line);
     ASSERT_EQ (actual.size(), expected.size()) << what;
@@ -92,23 +91,26 @@ LineKind kind (const juce::Identifier& type)
 }
 
 // A feedback line with different amounts at each point: new shapes must take them over.
-const std::vector<Point> modulated {{0, 0.5, true, 0.2, 0.4}, {0.25, 0.3, false, 0.6, 0, 0.1}, {1, 0.5, true, -0.4, 0.4, 0, -1}};
+const std::vector<TestPoint> modulated {
+    {0, 0.5, true, 0.2, 0.4}, {0.25, 0.3, false, 0.6, 0, 0.1}, {1, 0.5, true, -0.4, 0.4, 0, -1}};
 } // namespace
 
 TEST (LineShapes, shapesDrawTheirCornersWithTheAmountsTheLineHasThere)
 {
     const auto line = lineOf (lineIds::feedback, modulated);
     // Halfway between the points at 0.25 and 1: a third of the way along their amounts.
-    const Point middle {0.5, 1, false, 0.6 - 1.0 / 3, 0.4 / 3, 0.1 - 0.1 / 3, -1.0 / 3};
+    const TestPoint middle {0.5, 1, false, 0.6 - 1.0 / 3, 0.4 / 3, 0.1 - 0.1 / 3, -1.0 / 3};
     struct Case
     {
         const char* name;
         std::function<juce::ValueTree (const juce::ValueTree&)> tool;
-        std::vector<Point> expected;
+        std::vector<TestPoint> expected;
     } cases[] = {
         {"ramp up", [] (auto& l) { return ramp (l, true); }, {{0, 0, true, 0.2, 0.4}, {1, 1, true, -0.4, 0.4, 0, -1}}},
         {"ramp down", [] (auto& l) { return ramp (l, false); }, {{0, 1, true, 0.2, 0.4}, {1, 0, true, -0.4, 0.4, 0, -1}}},
-        {"triangle", [] (auto& l) { return triangle (l); }, {{0, 0, true, 0.2, 0.4}, middle, {1, 0, true, -0.4, 0.4, 0, -1}}},
+        {"triangle",
+         [] (auto& l) { return lineShapes::triangle (l); },
+         {{0, 0, true, 0.2, 0.4}, middle, {1, 0, true, -0.4, 0.4, 0, -1}}},
     };
     for (const auto& c : cases)
     {
@@ -131,7 +133,7 @@ TEST (LineShapes, randomStepsHoldEachLevelOverItsSpanWithinThePointCap)
     {
         const auto what = "requested " + std::to_string (c.requested);
         juce::Random random (42);
-        const auto shaped = randomSteps (pan, kind (lineIds::pan), c.requested, random);
+        const auto shaped = lineShapes::randomSteps (pan, kind (lineIds::pan), c.requested, random);
         expectValid (shaped, what);
         const auto points = pointsOf (shaped);
         ASSERT_EQ (points.size(), static_cast<size_t> (2 * c.steps)) << what;
@@ -154,7 +156,7 @@ TEST (LineShapes, randomStepsHoldEachLevelOverItsSpanWithinThePointCap)
 
     // On the pitch line the levels are whole semitones.
     juce::Random random (7);
-    for (const auto& p : pointsOf (randomSteps (defaultPoints (lineIds::pitch), kind (lineIds::pitch), 32, random)))
+    for (const auto& p : pointsOf (lineShapes::randomSteps (defaultPoints (lineIds::pitch), kind (lineIds::pitch), 32, random)))
         EXPECT_TRUE (isWholeSemitone (p.y)) << p.y;
 }
 
@@ -176,7 +178,7 @@ TEST (LineShapes, flipsMirrorTheLineAndTwiceGiveItBackExactly)
 
     // Steps flipped in time stay steps: the two points at one x swap places.
     juce::Random random (3);
-    const auto steps = randomSteps (line, positionKind, 4, random);
+    const auto steps = lineShapes::randomSteps (line, positionKind, 4, random);
     const auto stepsBack = pointsOf (flippedHorizontally (steps));
     const auto stepsThere = pointsOf (steps);
     for (size_t i = 0; i < stepsThere.size(); ++i)
@@ -198,14 +200,14 @@ TEST (LineShapes, flipsMirrorTheLineAndTwiceGiveItBackExactly)
 TEST (LineShapes, pasteKeepsPositionsValuesAndAmountsAsTheTargetLineTakesThem)
 {
     // y 0.3 is 2.8 semitones below the middle on the pitch line: it lands on -3 semitones there.
-    const std::vector<Point> copied {{0, 0.3, true, 0.5, 0.25, -0.5, 1}, {0.4, 0.8, false, -1, 1, 0, 0}, {1, 0.1, true}};
+    const std::vector<TestPoint> copied {{0, 0.3, true, 0.5, 0.25, -0.5, 1}, {0.4, 0.8, false, -1, 1, 0, 0}, {1, 0.1, true}};
     const float minusThree = std::round (0.3f * 24.0f) / 24.0f;
     const float plusSeven = std::round (0.8f * 24.0f) / 24.0f;
     const float minusNine = std::round (0.1f * 24.0f) / 24.0f;
     struct Case
     {
         juce::Identifier from, to;
-        std::vector<Point> expected;
+        std::vector<TestPoint> expected;
     } cases[] = {
         {lineIds::gain,
          lineIds::pitch,
@@ -229,7 +231,7 @@ TEST (LineShapes, pasteKeepsPositionsValuesAndAmountsAsTheTargetLineTakesThem)
 TEST (LineShapes, brokenLinesComeOutValid)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<Point> tooMany;
+    std::vector<TestPoint> tooMany;
     for (int i = 0; i < ValueTreeControl::maxPoints + 5; ++i)
         tooMany.push_back ({static_cast<float> (i) / 200.0f, 0.5f});
     tooMany.back() = {1, 0.9};
@@ -237,8 +239,8 @@ TEST (LineShapes, brokenLinesComeOutValid)
     struct Case
     {
         const char* name;
-        std::vector<Point> points;
-        std::vector<Point> expected;
+        std::vector<TestPoint> points;
+        std::vector<TestPoint> expected;
     } cases[] = {
         {"unsorted, ends inside, inner point locked",
          {{0.7, 0.2}, {0.1, 0.4}, {0.5, 0.6, true}},
