@@ -6,9 +6,10 @@
 # does not compile against the root but against an include tree made here for that layer: links
 # to its own headers and to those of the layers it uses, and no others, so an include that runs
 # up, sideways or past the layer it should go through finds no file. A quoted include is looked
-# for first beside the file that includes it; as a layer's folder holds only its own files, an
-# include written that way finds no other layer's header either. Tests compile against the root
-# and see everything.
+# for first beside the file that includes it, as that file was found: the layer's sources are
+# compiled through links in its tree too, so an include written beside the file, or climbing out
+# of its folder with "../", finds only what the tree holds. Tests compile against the root and
+# see everything.
 #
 # A header that a layer may include includes headers of its own layer's uses in turn. The
 # compiler looks for a quoted include first in the folder of the file that includes it, as that
@@ -57,16 +58,33 @@ function(torvane_layer name)
   set_property(GLOBAL PROPERTY torvane_layer_${name}_declared TRUE)
   set_property(GLOBAL PROPERTY torvane_layer_${name}_folder ${folder})
   set_property(GLOBAL PROPERTY torvane_layer_${name}_sound ${arg_SOUND})
-  set_property(GLOBAL PROPERTY torvane_layer_${name}_sources ${sources})
   set_property(GLOBAL PROPERTY torvane_layer_${name}_headers ${files})
   set_property(GLOBAL PROPERTY torvane_layer_${name}_uses ${arg_USES})
   torvane_make_tree(${name})
+
+  # The layer's sources are compiled from its tree too, so that an include written beside the
+  # file, or climbing out of its folder with "../", finds only what the layer may see.
+  set(tree_sources)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+    set(link ${CMAKE_BINARY_DIR}/layers/${name}/${path})
+    get_filename_component(link_folder ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${link_folder})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
+    list(APPEND tree_sources ${link})
+  endforeach()
+  set_property(GLOBAL PROPERTY torvane_layer_${name}_sources ${tree_sources})
 endfunction()
 
-# The layer's .cpp files, in <out>.
+# The layer's .cpp files as its code compiles them (links in its tree), in <out>.
 function(torvane_layer_sources out layer)
   get_property(sources GLOBAL PROPERTY torvane_layer_${layer}_sources)
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The layer's include tree, in <out>.
+function(torvane_layer_tree out layer)
+  set(${out} ${CMAKE_BINARY_DIR}/layers/${layer} PARENT_SCOPE)
 endfunction()
 
 # The target's own code sees the layer's include tree.
@@ -75,7 +93,8 @@ function(torvane_sees target layer)
   if(NOT declared)
     message(FATAL_ERROR "${target} sees layer ${layer}, which is not declared")
   endif()
-  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/layers/${layer})
+  torvane_layer_tree(tree ${layer})
+  target_include_directories(${target} PRIVATE ${tree})
 endfunction()
 
 # The headers seen by the code of a set of layers: theirs and those of the layers they use.

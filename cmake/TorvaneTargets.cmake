@@ -49,7 +49,7 @@ juce_add_plugin(Torvane
 #   Editor      editor/            the window
 #   and the tools above them (tools/CMakeLists.txt, bench/).
 include(${CMAKE_CURRENT_LIST_DIR}/TorvaneLayers.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/TorvaneUnityBuild.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TorvaneBatches.cmake)
 torvane_layer(Modulation SOUND FOLDER modulation)
 torvane_layer(Engine SOUND FOLDER processor/engine USES Modulation)
 torvane_layer(View SOUND FOLDER processor/view USES Engine Modulation)
@@ -92,7 +92,8 @@ endif()
 function(torvane_layer_code target layer)
   torvane_layer_sources(sources ${layer})
   add_library(${target} OBJECT ${sources})
-  torvane_unity_build(${target})
+  torvane_layer_tree(tree ${layer})
+  torvane_batch(${target} ${tree})
   torvane_compile_as(${target} ${layer})
 endfunction()
 
