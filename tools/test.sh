@@ -2,11 +2,9 @@
 # Sets up a fresh machine, builds everything and runs every test: the unit, tool and real-host
 # tests; the concurrency tests again under ThreadSanitizer; the engine tests and the fuzzers (for
 # a bounded time) under AddressSanitizer and UndefinedBehaviorSanitizer. The tests come as soon as
-# what they run is built. The sanitized builds and their tests need nothing from the Release build:
-# they run beside it and the Release tests at a low priority, the ThreadSanitizer and the fuzz
-# builds at once, on whatever the Release stages leave idle (the host tests spend much of their
-# time waiting on windows and audio servers), so that the Release stages keep the processors they
-# ask for.
+# what they run is built. The Release tests, whose host tests spend much of their time waiting on
+# windows and audio servers, leave the processors idle; the sanitized builds and their tests run
+# beside them at a low priority, so that the Release tests keep the processors they ask for.
 # At the end (also after a failure) a table says how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,14 +27,14 @@ section() {
   printf '\n==== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"
 }
 
-# The stages beside the Release stages write their output to logs (shown once they are done) and
+# The stages beside the Release tests write their output to a log (shown once they are done) and
 # their times to a file the table reads.
 beside_dir=$(mktemp -d)
 beside_pid=""
 beside() {
   local name=$1 start=$SECONDS status=0
   shift
-  printf '\n==== %s (%s, beside the Release stages)\n' "$name" "$(date -u +%H:%M:%S)"
+  printf '\n==== %s (%s, beside the Release tests)\n' "$name" "$(date -u +%H:%M:%S)"
   "$@" || status=$?
   [ "$status" -eq 0 ] || name="$name (failed)"
   printf '%s\t%d\n' "  beside: $name" $((SECONDS - start)) >> "$beside_dir/times"
@@ -91,39 +89,29 @@ wait $tsan || configured=$?
 wait $fuzz || configured=$?
 [ "$configured" -eq 0 ]
 
-sanitized_threads() {
+section "build: what the Release tests run"
+cmake --build build -j"$jobs"
+
+section "Release tests (the sanitized builds and their tests beside them)"
+sanitized() {
   beside "build: the concurrency tests, sanitized" \
     cmake --build build-tsan -j"$jobs" --target torvane_concurrency_tests
   beside "concurrency tests under ThreadSanitizer" \
     env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -L concurrency
-}
-sanitized_memory() {
   beside "build: the fuzzers and the engine tests, sanitized" \
     cmake --build build-fuzz -j"$jobs" --target torvane_fuzz_state torvane_fuzz_process torvane_engine_tests
   beside "engine tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
     env UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ctest --test-dir build-fuzz --output-on-failure -L engine
 }
-# Their own process group at a low priority, so that a failure elsewhere can stop all of it.
+# Its own process group at a low priority, so that a failure elsewhere can stop all of it.
 set -m
 (
-  set -e +m
+  set -e
   renice -n 10 "$BASHPID" > /dev/null
-  sanitized_threads > "$beside_dir/log-threads" 2>&1 &
-  threads=$!
-  sanitized_memory > "$beside_dir/log-memory" 2>&1 &
-  memory=$!
-  status=0
-  wait "$threads" || status=$?
-  wait "$memory" || status=$?
-  exit "$status"
-) &
+  sanitized
+) > "$beside_dir/log" 2>&1 &
 beside_pid=$!
 set +m
-
-section "build: what the Release tests run"
-cmake --build build -j"$jobs"
-
-section "Release tests (the sanitized builds and their tests beside them)"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # In the Release build folder, which the walls tests build in: after the Release tests.
@@ -134,7 +122,7 @@ section "waiting for the sanitized builds and tests"
 sanitized=0
 wait "$beside_pid" || sanitized=$?
 beside_pid=""
-cat "$beside_dir/log-threads" "$beside_dir/log-memory"
+cat "$beside_dir/log"
 [ "$sanitized" -eq 0 ]
 
 # Each fuzzer on a processor of its own, for its whole time.
