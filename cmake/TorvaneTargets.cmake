@@ -200,6 +200,8 @@ endfunction()
 # A tool or the benchmarks: a layer of its own above the plug-in's, linking the shared code.
 function(torvane_link_tool target layer)
   target_link_libraries(${target} PRIVATE Torvane)
+  torvane_layer_tree(tree ${layer})
+  torvane_batch(${target} ${tree})
   torvane_compile_as(${target} ${layer})
 endfunction()
 

@@ -13,8 +13,6 @@ namespace torvane::render
 {
 namespace
 {
-    std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
-
     // Only what runs while the guard lives removes the file on a signal.
     std::unique_ptr<RemovedOnInterruption> removalGuard;
 } // namespace

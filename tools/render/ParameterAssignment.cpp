@@ -7,8 +7,6 @@ namespace torvane::render
 {
 namespace
 {
-    std::string quoted (const juce::String& s) { return "'" + s.toStdString() + "'"; }
-
     juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
     {
         auto* parameter = state.getParameter (id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -25,4 +27,8 @@ struct RenderError : std::runtime_error
 
     Kind kind;
 };
+
+// A text or a file as the messages name it: in single quotes, a file by its full path.
+inline std::string quoted (const juce::String& text) { return "'" + text.toStdString() + "'"; }
+inline std::string quoted (const juce::File& file) { return quoted (file.getFullPathName()); }
 } // namespace torvane::render

@@ -19,7 +19,6 @@ namespace torvane::render
 {
 namespace
 {
-    std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
 
     std::unique_ptr<juce::AudioFormatReader> openInput (const RenderOptions& options)
     {

@@ -25,8 +25,6 @@ namespace
         return value;
     }
 
-    std::string quoted (const juce::String& s) { return "'" + s.toStdString() + "'"; }
-
     template <typename Number>
     Number numberInRange (const juce::String& option, const juce::String& text, Number lo, Number hi, const char* what)
     {

@@ -13,11 +13,6 @@
 
 namespace torvane::render
 {
-namespace
-{
-    std::string quoted (const juce::File& f) { return "'" + f.getFullPathName().toStdString() + "'"; }
-} // namespace
-
 void loadStateFile (TorvaneAudioProcessor& processor, const juce::File& file)
 {
     if (const auto why = whyNotARegularFile (file); why.isNotEmpty())
