@@ -235,12 +235,16 @@ void checkRestoreWhileProcessing (juce::AudioPluginInstance& plugin)
 {
     prepare (plugin, 48000.0, 512);
     juce::Random random (10);
+    // Not the program: one a host chooses loads on the plug-in's message thread, later, and could
+    // land between a state's saving and its restoring.
     std::vector<juce::MemoryBlock> states;
+    std::vector<std::vector<float>> values;
     for (int i = 0; i < 3; ++i)
     {
-        randomiseParameters (plugin, random);
+        randomiseParameters (plugin, random, false);
         AudioRun (plugin, 512, i).play (0.05);
         states.push_back (saveState (plugin));
+        values.push_back (parameterValues (plugin));
     }
     AudioThread audio (plugin, 512);
     for (int i = 0; i < 30; ++i)
@@ -251,7 +255,9 @@ void checkRestoreWhileProcessing (juce::AudioPluginInstance& plugin)
     }
     audio.stop();
     expect (audio.worst <= outputBound, "output not finite or above the bound: " + std::to_string (audio.worst.load()));
-    expect (saveState (plugin) == states[29 % states.size()], "the state is not the one restored last");
+    expect (saveState (plugin) == states[29 % states.size()],
+            "the state is not the one restored last; parameters that differ:" +
+                differences (plugin, parameterValues (plugin), values[29 % values.size()]));
 }
 
 void checkEditorWhileProcessing (juce::AudioPluginInstance& plugin)
