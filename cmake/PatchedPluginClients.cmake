@@ -15,7 +15,10 @@
 #   control ports (MusE, lv2file, lv2proc) reach every parameter, and every host lists each
 #   parameter once, with the value the plug-in has. A port the host changes is applied before
 #   the block; a change made in the plug-in's window is written to the port through the UI, and
-#   the end of a gesture there also tells the host that the state changed.
+#   the end of a gesture there also tells the host that the state changed. The window hears of
+#   those changes through the plug-in instance, which it asks when it opens and leaves when it
+#   closes: the audio thread walks the processor's own listeners without their lock, so a window
+#   listening there could be called after it had gone.
 #   valid-bundle.patch: the bundle passes the LV2 validator: the plug-in is a doap:Project, no
 #   empty mail address, the presets' Program property is defined, and the UI description names
 #   features and extension data each where they belong.
@@ -23,6 +26,10 @@
 #   comes while the audio thread sets a parameter from its port (during a drag in the window the
 #   port brings each value of the drag a block later): the client ignored every parameter
 #   callback meanwhile, on any thread, through a flag both threads shared unguarded.
+#   message-thread.patch: the processor is made and deleted with the plug-in's message thread
+#   held. Hosts make and delete instances on a thread of their own (and a new one for every change
+#   of the sample rate), while the processor's timers run on the plug-in's message thread: one
+#   could run on a processor half made or deleted, and crash the host.
 #
 # VST3 (cmake/vst3/):
 #   deferred-restart.patch: loading a state tells the host of the new values after

@@ -12,7 +12,8 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/PatchedPluginClients.cmake)
 if(LV2 IN_LIST torvane_formats)
-  torvane_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp state-chunk any-host control-ports valid-bundle window-gestures)
+  torvane_patch_plugin_client(LV2 LV2/juce_LV2_Client.cpp state-chunk any-host control-ports valid-bundle window-gestures
+                             message-thread)
 endif()
 if(VST3 IN_LIST torvane_formats)
   torvane_patch_plugin_client(VST3 VST3/juce_VST3_Wrapper.cpp deferred-restart host-answers)
