@@ -78,7 +78,7 @@ target_compile_definitions(torvane_juce_base PUBLIC ${torvane_juce_definitions})
 # formats, JACK), as the plug-in's shared code would compile them.
 torvane_framework(torvane_juce_gui MODULES juce_graphics juce_gui_basics juce_gui_extra USES torvane_juce_base)
 torvane_framework(torvane_juce_audio USES torvane_juce_gui
-  MODULES juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils juce_dsp)
+  MODULES juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils)
 foreach(framework torvane_juce_gui torvane_juce_audio)
   target_compile_definitions(${framework} PRIVATE $<TARGET_PROPERTY:Torvane,COMPILE_DEFINITIONS>)
 endforeach()
