@@ -16,9 +16,9 @@
 #   parameter once, with the value the plug-in has. A port the host changes is applied before
 #   the block; a change made in the plug-in's window is written to the port through the UI, and
 #   the end of a gesture there also tells the host that the state changed. The window hears of
-#   those changes through the plug-in instance, which it asks when it opens and leaves when it
-#   closes: the audio thread walks the processor's own listeners without their lock, so a window
-#   listening there could be called after it had gone.
+#   those changes from the plug-in instance, with which it registers when it opens and which it
+#   leaves when it closes: the audio thread walks the processor's own listeners without their
+#   lock, so a window listening there could be called after it had gone.
 #   valid-bundle.patch: the bundle passes the LV2 validator: the plug-in is a doap:Project, no
 #   empty mail address, the presets' Program property is defined, and the UI description names
 #   features and extension data each where they belong.
